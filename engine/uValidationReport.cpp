@@ -1,0 +1,104 @@
+#include "uValidationReport.h"
+
+#include "uXMLFileReader.h"
+
+namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
+
+bool IsBlank(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) > 32) return false;
+    return true;
+}
+
+// Keeps the last text the reader's error hook passed on during a run.
+struct CauseRecorder {
+    std::string cause;
+    void Record(std::string_view text) { cause.assign(text); }
+};
+
+// The hook's text is the failure's message, " - " and the element hook's
+// last error, which is usually empty.
+std::string OneLine(std::string_view cause) {
+    std::string line(cause);
+    if (line.ends_with(" - ")) line.resize(line.size() - 3);
+    for (char& c : line)
+        if (c == '\r' || c == '\n') c = ' ';
+    return line;
+}
+
+}  // namespace
+
+std::size_t CountErrors(const TMessageList& messages) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < messages.Count(); ++i)
+        if (messages.Detail(i).Kind != TMessageKind::Warning) ++count;
+    return count;
+}
+
+std::string BuildReport(std::string_view xmlPath, bool valid, const TMessageList& messages,
+                        std::string_view lastMessage) {
+    std::string report = "The XML File, ";
+    report += xmlPath;
+    if (valid && !IsBlank(lastMessage)) {
+        report += ", is VALID, but contains WARNINGS.";
+        report += kLineBreak;
+        report += kLineBreak;
+        report += messages.Text();
+    } else if (valid) {
+        report += ", is VALID.";
+    } else {
+        report += ", is INVALID.";
+        report += kLineBreak;
+        report += kLineBreak;
+        report += messages.Text();
+        report += kLineBreak;
+        report += kLineBreak;
+        report += "Num of errors: ";
+        report += std::to_string(CountErrors(messages));
+    }
+    return report;
+}
+
+std::string BuildFailureReport(std::string_view reason) {
+    std::string report(kParseFailureLine);
+    report += kLineBreak;
+    report += reason;
+    return report;
+}
+
+std::string NoDocumentReason(std::string_view cause) {
+    const std::string detail = OneLine(cause);
+    if (detail.empty()) return "No XML document was read.";
+    return "No XML document was read: " + detail;
+}
+
+TRunResult ValidateAndReport(TXMLFileReader& reader, std::string_view xmlPath,
+                             std::string_view schemaPath) {
+    CauseRecorder recorder;
+    reader.ErrorHandler->OnError = TTextCallback::Bind<&CauseRecorder::Record>(&recorder);
+    struct Unhook {
+        TXMLFileReader& reader;
+        ~Unhook() { reader.ErrorHandler->OnError.Reset(); }
+    } unhook{reader};
+
+    // A reader that served an earlier file still holds that file's list;
+    // "no document read" must mean this run's document.
+    reader.Validator->Messages.reset();
+    reader.FileName = xmlPath;
+    const bool valid = reader.Validate(schemaPath);
+    reader.FreshReader = false;
+
+    const TSAXValidator& validator = *reader.Validator;
+    if (!validator.Messages) return {TRunVerdict::Failed, BuildFailureReport(NoDocumentReason(recorder.cause))};
+
+    TRunResult result;
+    result.Report = BuildReport(xmlPath, valid, *validator.Messages, validator.LastMessage);
+    result.Verdict = !valid ? TRunVerdict::Invalid
+                     : IsBlank(validator.LastMessage) ? TRunVerdict::Valid
+                                                      : TRunVerdict::ValidWithWarnings;
+    reader.FileName.clear();
+    reader.Parse();
+    return result;
+}

@@ -1,0 +1,136 @@
+#include "uXMLFileReader.h"
+
+#include "MessageBox.h"
+#include "WideText.h"
+
+namespace {
+
+// Whatever ends a run reaches the error hook as an Exception with a message.
+template <class Handler>
+void Trapped(auto&& body, Handler&& onError) {
+    try {
+        body();
+    } catch (const Exception& failure) {
+        onError(failure);
+    } catch (const std::exception& failure) {
+        onError(Exception(failure.what()));
+    } catch (...) {
+        onError(Exception("Unknown failure"));
+    }
+}
+
+struct ResetOnExit {
+    bool& flag;
+    ~ResetOnExit() { flag = false; }
+};
+
+}  // namespace
+
+TXMLFileReader::TXMLFileReader() {
+    SAXReader = CreateSAXXMLReader60();
+    ContentHandler = ComPtr<TSAXContentHandler>(new TSAXContentHandler());
+    ContentHandler->OnStartElement = TNotifyCallback::Bind<&TXMLFileReader::DoStartElement>(this);
+    ContentHandler->OnEndElement = TNotifyCallback::Bind<&TXMLFileReader::DoEndElement>(this);
+    ErrorHandler = ComPtr<TSAXErrorHandler>(new TSAXErrorHandler());
+    AttachDefaultHandlers();
+    SchemaCache = CreateXMLSchemaCache60();
+    Validator = std::make_unique<TSAXValidator>();
+    Validator->OnStartElement = TNotifyCallback::Bind<&TXMLFileReader::DoValidateElement>(this);
+    FreshReader = true;
+}
+
+TXMLFileReader::~TXMLFileReader() {
+    // A parser that could not be rebuilt is missing: nothing to detach from.
+    if (SAXReader) SAXReader->putref_contentHandler(nullptr);
+    ContentHandler.reset();
+    if (SAXReader) SAXReader->putref_errorHandler(nullptr);
+    ErrorHandler.reset();
+    SAXReader.reset();
+    SchemaCache.reset();
+    Validator.reset();
+}
+
+IVBSAXXMLReader& TXMLFileReader::Parser() const {
+    if (!SAXReader) throw Exception("No SAX parser: it could not be created for this run");
+    return *SAXReader.get();
+}
+
+void TXMLFileReader::AttachDefaultHandlers() {
+    OleCheck(Parser().putref_contentHandler(ContentHandler.get()));
+    OleCheck(Parser().putref_errorHandler(ErrorHandler.get()));
+}
+
+void TXMLFileReader::ReplaceParser() {
+    if (SAXReader) {
+        OleCheck(SAXReader->putref_contentHandler(nullptr));
+        OleCheck(SAXReader->putref_errorHandler(nullptr));
+        SAXReader.reset();
+    }
+    SAXReader = CreateSAXXMLReader60();
+    AttachDefaultHandlers();
+}
+
+bool TXMLFileReader::Validate(std::string_view SchemaPath) {
+    bool Result = false;
+    Validating = true;
+    ResetOnExit validating{Validating};
+    Trapped(
+        [&] {
+            if (!FreshReader) ReplaceParser();
+            RunValidation(SchemaPath, Result);
+        },
+        [&](const Exception& failure) { DoParseError(failure); });
+    return Result;
+}
+
+// Result takes the verdict as soon as it is read, so that a failure while
+// restoring the parser afterwards does not lose it.
+void TXMLFileReader::RunValidation(std::string_view SchemaPath, bool& Result) {
+    OleCheck(SchemaCache->add(u"", Variant::FromText(ToWide(SchemaPath))));
+    OleCheck(Parser().putFeature(kFeatureSchemaValidation, VARIANT_TRUE));
+    OleCheck(Parser().putFeature(kFeatureExhaustiveErrors, VARIANT_TRUE));
+    try {
+        OleCheck(Parser().putProperty(kPropertySchemas, Variant::FromObject(SchemaCache.get())));
+        OleCheck(Parser().putref_contentHandler(Validator->ContentFace()));
+        OleCheck(Parser().putref_errorHandler(Validator->ErrorFace()));
+        Parse();
+        Result = Validator->IsValid;
+    } catch (...) {
+        RestoreAfterValidation();
+        throw;
+    }
+    RestoreAfterValidation();
+}
+
+void TXMLFileReader::RestoreAfterValidation() {
+    OleCheck(Parser().putFeature(kFeatureSchemaValidation, VARIANT_FALSE));
+    OleCheck(Parser().putFeature(kFeatureExhaustiveErrors, VARIANT_FALSE));
+    AttachDefaultHandlers();
+}
+
+bool TXMLFileReader::Parse() {
+    bool Result = false;
+    Trapped(
+        [&] {
+            OleCheck(Parser().parseURL(ToWide(FileName)));
+            Result = true;
+        },
+        [&](const Exception& failure) {
+            if (!FileName.empty()) DoParseError(failure);
+        });
+    return Result;
+}
+
+void TXMLFileReader::DoStartElement(TSender) {}
+void TXMLFileReader::DoValidateElement(TSender) {}
+void TXMLFileReader::DoEndElement(TSender) {}
+
+void TXMLFileReader::DoParseError(const Exception& E) {
+    if (E.Message() == kFinishedParsing) return;
+    const std::string Text = E.Message() + " - " + ContentHandler->LastError;
+    if (!Silent) {
+        const bool hasMessages = Validating && Validator->Messages && Validator->Messages->Count() > 0;
+        ShowMessage(hasMessages ? Validator->Messages->Text() : Text);
+    }
+    ErrorHandler->ReportError(Text);
+}

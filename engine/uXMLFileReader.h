@@ -1,0 +1,53 @@
+// The engine object that front ends drive: one parser, one schema cache, the
+// default handlers and the validating handler. `Parse` reads `FileName` with
+// whatever handlers are attached; `Validate` checks it against a schema.
+// Every failure of a run goes to the overridable hook DoParseError.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "MSXML6_TLB.h"
+#include "OleErrors.h"
+#include "uXMLSAXContentHandler.h"
+#include "uXMLSAXValidator.h"
+
+class TXMLFileReader {
+public:
+    std::string FileName;
+    ComPtr<IVBSAXXMLReader> SAXReader;
+    ComPtr<TSAXContentHandler> ContentHandler;
+    ComPtr<TSAXErrorHandler> ErrorHandler;
+    ComPtr<IXMLDOMSchemaCollection2> SchemaCache;
+    bool Silent = false;
+    bool Validating = false;
+    std::unique_ptr<TSAXValidator> Validator;
+    bool FreshReader = true;
+
+    TXMLFileReader();
+    virtual ~TXMLFileReader();
+    TXMLFileReader(const TXMLFileReader&) = delete;
+    TXMLFileReader& operator=(const TXMLFileReader&) = delete;
+
+    // The verdict of the validator on FileName; false when the run failed
+    // before the verdict was read.
+    bool Validate(std::string_view SchemaPath);
+    // True when the parser finished FileName without reporting a failure.
+    bool Parse();
+
+    virtual void DoStartElement(TSender Sender);
+    virtual void DoValidateElement(TSender Sender);
+    virtual void DoEndElement(TSender Sender);
+    virtual void DoParseError(const Exception& E);
+
+private:
+    IVBSAXXMLReader& Parser() const;
+    void AttachDefaultHandlers();
+    void ReplaceParser();
+    void RunValidation(std::string_view SchemaPath, bool& Result);
+    void RestoreAfterValidation();
+};
+
+// The message that marks a finished parse rather than an error.
+inline constexpr std::string_view kFinishedParsing = "TORV: Finished Parsing.";

@@ -1,0 +1,68 @@
+#include "uXMLSAXContentHandler.h"
+
+#include "OleErrors.h"
+#include "WideText.h"
+
+// TSAXContentHandler
+
+HRESULT TSAXContentHandler::putref_documentLocator(IVBSAXLocator*) { return S_OK; }
+HRESULT TSAXContentHandler::startDocument() { return S_OK; }
+HRESULT TSAXContentHandler::endDocument() { return S_OK; }
+HRESULT TSAXContentHandler::startPrefixMapping(WideView, WideView) { return S_OK; }
+HRESULT TSAXContentHandler::endPrefixMapping(WideView) { return S_OK; }
+
+HRESULT TSAXContentHandler::ElementEvent(const TNotifyCallback& callback) {
+    try {
+        if (callback) callback(nullptr);
+        LastError.clear();
+        return S_OK;
+    } catch (const std::exception& failure) {
+        try {
+            LastError = failure.what();
+        } catch (...) {
+        }
+        return E_UNEXPECTED;
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+}
+
+HRESULT TSAXContentHandler::startElement(WideView, WideView, WideView, IVBSAXAttributes*) {
+    return ElementEvent(OnStartElement);
+}
+
+HRESULT TSAXContentHandler::endElement(WideView, WideView, WideView) {
+    return ElementEvent(OnEndElement);
+}
+
+HRESULT TSAXContentHandler::characters(WideView) { return S_OK; }
+HRESULT TSAXContentHandler::ignorableWhitespace(WideView) { return S_OK; }
+HRESULT TSAXContentHandler::processingInstruction(WideView, WideView) { return S_OK; }
+HRESULT TSAXContentHandler::skippedEntity(WideView) { return S_OK; }
+
+// TSAXErrorHandler
+
+HRESULT TSAXErrorHandler::Fail(const char* prefix, WideView message, HRESULT code) {
+    try {
+        std::u16string text = ToWide(std::string(prefix) + std::to_string(code) + ") - ");
+        text += message;
+        // The failure ends the parse; its text goes no further than here.
+        throw Exception(ToNarrow(text));
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+}
+
+HRESULT TSAXErrorHandler::error(IVBSAXLocator*, WideView message, HRESULT code) {
+    return Fail("XML Error (", message, code);
+}
+
+HRESULT TSAXErrorHandler::fatalError(IVBSAXLocator*, WideView message, HRESULT code) {
+    return Fail("XML Fatal Error (", message, code);
+}
+
+HRESULT TSAXErrorHandler::ignorableWarning(IVBSAXLocator*, WideView, HRESULT) { return S_OK; }
+
+void TSAXErrorHandler::ReportError(std::string_view text) {
+    if (OnError) OnError(text);
+}

@@ -1,0 +1,44 @@
+// The codes that error reports and failed calls carry. They are negative,
+// status-shaped values: a base for each source of problems plus the
+// parser's own number for the problem within it.
+//
+//   code             source                         number part
+//   0xC00C1000 + n   well-formedness and DTD rules   the parser's XML error n
+//   0xC00C2000 + n   schema validity rules           the parser's validity error n
+//   0xC00C3000 + n   parser exceptions               the parser's exception n
+//   0xC00C4001       a file or resource that cannot be opened
+//   0xC00C4002       a remote resource (never fetched)
+//   0xC00C4003       an entity whose expansion exceeds its size limit
+//   0xC00C4004       entity expansions exceed the document's total limit
+//   0xC00C4005       a handler stopped the parse with a failure status
+//   0xC00C4006       the parse ran out of memory
+//   0xC00C4007       a path that does not name a regular file
+//   0xC00C4008       a schema that cannot be loaded
+//   0xC00C4009       a feature or property the reader does not know
+//   0xC00C400A       a document nested deeper than the parser allows
+//   0xC00C400F       any other failure inside the parser
+#pragma once
+
+#include <cstdint>
+
+#include "../ComTypes.h"
+
+namespace ostrel::codes {
+
+constexpr HRESULT kWellFormednessBase = MakeStatus(0xC00C1000);
+constexpr HRESULT kValidityBase = MakeStatus(0xC00C2000);
+constexpr HRESULT kParserExceptionBase = MakeStatus(0xC00C3000);
+
+constexpr HRESULT kCannotOpen = MakeStatus(0xC00C4001);
+constexpr HRESULT kRemoteRefused = MakeStatus(0xC00C4002);
+constexpr HRESULT kEntityTooLarge = MakeStatus(0xC00C4003);
+constexpr HRESULT kExpansionLimit = MakeStatus(0xC00C4004);
+constexpr HRESULT kHandlerStopped = MakeStatus(0xC00C4005);
+constexpr HRESULT kOutOfMemory = MakeStatus(0xC00C4006);
+constexpr HRESULT kNotRegularFile = MakeStatus(0xC00C4007);
+constexpr HRESULT kSchemaNotLoaded = MakeStatus(0xC00C4008);
+constexpr HRESULT kUnknownName = MakeStatus(0xC00C4009);
+constexpr HRESULT kTooDeep = MakeStatus(0xC00C400A);
+constexpr HRESULT kInternal = MakeStatus(0xC00C400F);
+
+}  // namespace ostrel::codes

@@ -1,0 +1,182 @@
+#include "FileInput.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <xercesc/util/XMLString.hpp>
+
+#include "../WideText.h"
+#include "ErrorCodes.h"
+
+namespace ostrel::xerces {
+namespace {
+
+std::size_t SchemeLength(std::string_view location) {
+    if (location.empty() || !std::isalpha(static_cast<unsigned char>(location[0]))) return 0;
+    for (std::size_t i = 1; i < location.size(); ++i) {
+        const char c = location[i];
+        if (c == ':') return i >= 2 ? i : 0;  // one letter would be a drive, not a scheme
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return 0;
+    }
+    return 0;
+}
+
+bool HasFileScheme(std::string_view location) {
+    const std::size_t length = SchemeLength(location);
+    if (length != 4) return false;
+    std::string scheme(location.substr(0, 4));
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme == "file";
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string PercentDecoded(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int high = HexValue(text[i + 1]);
+            const int low = HexValue(text[i + 2]);
+            if (high >= 0 && low >= 0) {
+                out.push_back(static_cast<char>(high * 16 + low));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+// "file:///a/b", "file://localhost/a/b" and "file:/a/b" all name /a/b.
+std::string PathOfFileUrl(std::string_view url) {
+    std::string_view rest = url.substr(5);
+    if (rest.starts_with("//")) {
+        rest.remove_prefix(2);
+        const std::size_t slash = rest.find('/');
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
+    }
+    return PercentDecoded(rest);
+}
+
+std::string FolderOf(std::string_view base) {
+    const std::string basePath = HasFileScheme(base) ? PathOfFileUrl(base) : std::string(base);
+    const std::size_t slash = basePath.rfind('/');
+    return slash == std::string::npos ? std::string() : basePath.substr(0, slash + 1);
+}
+
+std::string DescribeOpenError(const std::string& path, int error) {
+    return "Cannot open the file '" + path + "': " + std::strerror(error);
+}
+
+}  // namespace
+
+bool IsRemoteLocation(std::string_view location) {
+    return SchemeLength(location) != 0 && !HasFileScheme(location);
+}
+
+std::string LocalPathOf(std::string_view location, std::string_view base) {
+    if (HasFileScheme(location)) return PathOfFileUrl(location);
+    if (location.starts_with('/')) return std::string(location);
+    const bool relativeToBase = !base.empty();
+    std::string path = relativeToBase ? FolderOf(base) : std::string();
+    // A reference inside a document is a URI reference: %20 means a space.
+    path += relativeToBase ? PercentDecoded(location) : std::string(location);
+    return path;
+}
+
+OpenedFile::OpenedFile(OpenedFile&& other) noexcept : descriptor_(other.release()) {}
+
+OpenedFile& OpenedFile::operator=(OpenedFile&& other) noexcept {
+    if (this != &other) {
+        if (descriptor_ >= 0) ::close(descriptor_);
+        descriptor_ = other.release();
+    }
+    return *this;
+}
+
+OpenedFile::~OpenedFile() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+int OpenedFile::release() {
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    return descriptor;
+}
+
+OpenedFile OpenRegularFile(const std::string& path, OpenFailure& failure) {
+    // Non-blocking, so that opening a FIFO with no writer does not hang.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0) {
+        failure = {codes::kCannotOpen, DescribeOpenError(path, errno)};
+        return {};
+    }
+    OpenedFile file(descriptor);
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        failure = {codes::kCannotOpen, DescribeOpenError(path, errno)};
+        return {};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        const char* what = S_ISDIR(status.st_mode) ? "a folder" : "not a regular file";
+        failure = {codes::kNotRegularFile, "Cannot read '" + path + "': it is " + what};
+        return {};
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return file;
+}
+
+namespace {
+
+class FileInputStream final : public xercesc::BinInputStream {
+public:
+    explicit FileInputStream(OpenedFile file) : file_(std::move(file)) {}
+
+    XMLFilePos curPos() const override { return position_; }
+
+    XMLSize_t readBytes(XMLByte* const buffer, const XMLSize_t maxToRead) override {
+        for (;;) {
+            const ssize_t got = ::read(file_.descriptor(), buffer, maxToRead);
+            if (got >= 0) {
+                position_ += static_cast<XMLFilePos>(got);
+                return static_cast<XMLSize_t>(got);
+            }
+            if (errno != EINTR) return 0;  // a read error ends the input
+        }
+    }
+
+    const XMLCh* getContentType() const override { return nullptr; }
+
+private:
+    OpenedFile file_;
+    XMLFilePos position_ = 0;
+};
+
+}  // namespace
+
+FileInputSource::FileInputSource(OpenedFile file, std::u16string_view systemId)
+    : file_(std::move(file)) {
+    const std::u16string id(systemId);
+    setSystemId(id.c_str());
+}
+
+xercesc::BinInputStream* FileInputSource::makeStream() const {
+    if (file_.descriptor() < 0) return nullptr;
+    return new (getMemoryManager()) FileInputStream(std::move(file_));
+}
+
+}  // namespace ostrel::xerces

@@ -1,0 +1,236 @@
+#include "HandlerBridge.h"
+
+#include <limits>
+#include <string>
+
+#include <xercesc/util/XMLString.hpp>
+
+#include "ErrorCodes.h"
+
+namespace ostrel::xerces {
+namespace {
+
+std::int32_t Clamped(std::uint64_t value) {
+    constexpr auto most = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    return static_cast<std::int32_t>(value < most ? value : most);
+}
+
+WideView ViewOf(const XMLCh* text) { return text ? WideView(text) : WideView(); }
+
+HRESULT ServeOnly(REFIID iid, REFIID own, IUnknown* self, void** object) {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (iid != IID_IUnknown && iid != IID_IDispatch && iid != own) return E_NOINTERFACE;
+    *object = self;
+    return S_OK;
+}
+
+std::u16string WithPosition(std::u16string_view message, std::uint64_t line, std::uint64_t column) {
+    std::u16string text(message);
+    if (line == 0) return text;
+    std::string position = " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
+    text.append(position.begin(), position.end());
+    return text;
+}
+
+}  // namespace
+
+// ParseLocator
+
+void ParseLocator::Fix(std::uint64_t line, std::uint64_t column) {
+    fixed_ = true;
+    line_ = line;
+    column_ = column;
+}
+
+std::uint64_t ParseLocator::Line() const {
+    if (fixed_) return line_;
+    return live_ ? live_->getLineNumber() : 0;
+}
+
+std::uint64_t ParseLocator::Column() const {
+    if (fixed_) return column_;
+    return live_ ? live_->getColumnNumber() : 0;
+}
+
+HRESULT ParseLocator::QueryInterface(REFIID iid, void** object) {
+    return ServeOnly(iid, IID_IVBSAXLocator, this, object);
+}
+
+HRESULT ParseLocator::get_columnNumber(std::int32_t* column) {
+    if (!column) return E_POINTER;
+    *column = Clamped(Column());
+    return S_OK;
+}
+
+HRESULT ParseLocator::get_lineNumber(std::int32_t* line) {
+    if (!line) return E_POINTER;
+    *line = Clamped(Line());
+    return S_OK;
+}
+
+HRESULT ParseLocator::get_publicId(WideString* publicId) {
+    if (!publicId) return E_POINTER;
+    publicId->assign(live_ && live_->getPublicId() ? live_->getPublicId() : u"");
+    return S_OK;
+}
+
+HRESULT ParseLocator::get_systemId(WideString* systemId) {
+    if (!systemId) return E_POINTER;
+    systemId->assign(live_ && live_->getSystemId() ? live_->getSystemId() : u"");
+    return S_OK;
+}
+
+// AttributesView
+
+HRESULT AttributesView::QueryInterface(REFIID iid, void** object) {
+    return ServeOnly(iid, IID_IVBSAXAttributes, this, object);
+}
+
+bool AttributesView::InRange(std::int32_t index) const {
+    return attributes_ && index >= 0 && static_cast<XMLSize_t>(index) < attributes_->getLength();
+}
+
+HRESULT AttributesView::get_length(std::int32_t* length) {
+    if (!length) return E_POINTER;
+    *length = attributes_ ? static_cast<std::int32_t>(attributes_->getLength()) : 0;
+    return S_OK;
+}
+
+HRESULT AttributesView::getURI(std::int32_t index, WideView* uri) {
+    if (!uri || !InRange(index)) return E_INVALIDARG;
+    *uri = ViewOf(attributes_->getURI(index));
+    return S_OK;
+}
+
+HRESULT AttributesView::getLocalName(std::int32_t index, WideView* localName) {
+    if (!localName || !InRange(index)) return E_INVALIDARG;
+    *localName = ViewOf(attributes_->getLocalName(index));
+    return S_OK;
+}
+
+HRESULT AttributesView::getQName(std::int32_t index, WideView* qName) {
+    if (!qName || !InRange(index)) return E_INVALIDARG;
+    *qName = ViewOf(attributes_->getQName(index));
+    return S_OK;
+}
+
+HRESULT AttributesView::getValue(std::int32_t index, WideView* value) {
+    if (!value || !InRange(index)) return E_INVALIDARG;
+    *value = ViewOf(attributes_->getValue(index));
+    return S_OK;
+}
+
+// HandlerBridge
+
+HandlerBridge::HandlerBridge(IVBSAXContentHandler* content, IVBSAXErrorHandler* errors,
+                             bool exhaustive)
+    : content_(content), errors_(errors), exhaustive_(exhaustive) {}
+
+void HandlerBridge::Check(HRESULT status, const char* operation) {
+    if (SUCCEEDED(status)) return;
+    std::string text = std::string("The content handler stopped the parse in ") + operation;
+    throw ParseStop{codes::kHandlerStopped, std::u16string(text.begin(), text.end()), true};
+}
+
+void HandlerBridge::setDocumentLocator(const xercesc::Locator* const locator) {
+    documentLocator_.Follow(locator);
+    if (content_) Check(content_->putref_documentLocator(&documentLocator_), "putref_documentLocator");
+}
+
+void HandlerBridge::startDocument() {
+    documentStarted_ = true;
+    if (content_) Check(content_->startDocument(), "startDocument");
+}
+
+void HandlerBridge::endDocument() {
+    if (content_) Check(content_->endDocument(), "endDocument");
+}
+
+void HandlerBridge::startPrefixMapping(const XMLCh* const prefix, const XMLCh* const uri) {
+    if (content_) Check(content_->startPrefixMapping(ViewOf(prefix), ViewOf(uri)), "startPrefixMapping");
+}
+
+void HandlerBridge::endPrefixMapping(const XMLCh* const prefix) {
+    if (content_) Check(content_->endPrefixMapping(ViewOf(prefix)), "endPrefixMapping");
+}
+
+void HandlerBridge::startElement(const XMLCh* const uri, const XMLCh* const localname,
+                                 const XMLCh* const qname, const xercesc::Attributes& attrs) {
+    if (!content_) return;
+    attributes_.Show(&attrs);
+    const HRESULT status =
+        content_->startElement(ViewOf(uri), ViewOf(localname), ViewOf(qname), &attributes_);
+    attributes_.Show(nullptr);
+    Check(status, "startElement");
+}
+
+void HandlerBridge::endElement(const XMLCh* const uri, const XMLCh* const localname,
+                               const XMLCh* const qname) {
+    if (content_) Check(content_->endElement(ViewOf(uri), ViewOf(localname), ViewOf(qname)), "endElement");
+}
+
+void HandlerBridge::characters(const XMLCh* const chars, const XMLSize_t length) {
+    if (content_) Check(content_->characters(WideView(chars, length)), "characters");
+}
+
+void HandlerBridge::ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length) {
+    if (content_) Check(content_->ignorableWhitespace(WideView(chars, length)), "ignorableWhitespace");
+}
+
+void HandlerBridge::processingInstruction(const XMLCh* const target, const XMLCh* const data) {
+    if (content_)
+        Check(content_->processingInstruction(ViewOf(target), ViewOf(data)), "processingInstruction");
+}
+
+void HandlerBridge::skippedEntity(const XMLCh* const name) {
+    if (content_) Check(content_->skippedEntity(ViewOf(name)), "skippedEntity");
+}
+
+void HandlerBridge::NoteFailure(HRESULT code, std::u16string_view message, std::uint64_t line,
+                                std::uint64_t column) {
+    if (failed_) return;  // the first failure is the one the parse gives
+    failed_ = true;
+    failureCode_ = code;
+    failureDescription_ = WithPosition(message, line, column);
+}
+
+void HandlerBridge::Report(Severity severity, HRESULT code, std::u16string_view message,
+                           std::u16string_view, std::uint64_t line, std::uint64_t column) {
+    if (severity != Severity::Warning) NoteFailure(code, message, line, column);
+    if (!errors_) return;
+    reportLocator_.Fix(line, column);
+    HRESULT status = S_OK;
+    switch (severity) {
+        case Severity::Warning: status = errors_->ignorableWarning(&reportLocator_, message, code); break;
+        case Severity::Error: status = errors_->error(&reportLocator_, message, code); break;
+        case Severity::Fatal: status = errors_->fatalError(&reportLocator_, message, code); break;
+    }
+    reportLocator_.Unfix();
+    if (FAILED(status))
+        throw ParseStop{code, WithPosition(message, line, column), true};
+    if (severity == Severity::Error && !exhaustive_)
+        throw ParseStop{code, WithPosition(message, line, column), true};
+}
+
+void HandlerBridge::Stop(ParseStop& stop) {
+    TellStop(stop, documentLocator_.Line(), documentLocator_.Column());
+}
+
+void HandlerBridge::ReportStop(ParseStop& stop) {
+    documentLocator_.Follow(nullptr);
+    TellStop(stop, 0, 0);
+}
+
+void HandlerBridge::TellStop(ParseStop& stop, std::uint64_t line, std::uint64_t column) {
+    if (stop.reported) return;
+    stop.reported = true;
+    if (documentStarted_ && errors_) {
+        reportLocator_.Fix(line, column);
+        errors_->fatalError(&reportLocator_, stop.description, stop.code);
+        reportLocator_.Unfix();
+    }
+    stop.description = WithPosition(stop.description, line, column);
+}
+
+}  // namespace ostrel::xerces

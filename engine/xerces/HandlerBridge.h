@@ -1,0 +1,117 @@
+// Carries the parser's events to the handler objects of the SAX reader:
+// content events to the content handler, reports to the error handler. A
+// handler's failure status ends the parse.
+#pragma once
+
+#include <cstdint>
+
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/ContentHandler.hpp>
+
+#include "../MSXML6_TLB.h"
+#include "../LateBound.h"
+#include "ParseStop.h"
+#include "ReportingParser.h"
+
+namespace ostrel::xerces {
+
+// A locator whose lifetime is the parse: counting references on it changes
+// nothing, and handlers must not keep it beyond the call they were given it in.
+class ParseLocator final : public WithoutLateBinding<IVBSAXLocator> {
+public:
+    void Follow(const xercesc::Locator* live) { live_ = live; }
+    void Fix(std::uint64_t line, std::uint64_t column);
+    void Unfix() { fixed_ = false; }
+    std::uint64_t Line() const;
+    std::uint64_t Column() const;
+
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT get_columnNumber(std::int32_t* column) override;
+    HRESULT get_lineNumber(std::int32_t* line) override;
+    HRESULT get_publicId(WideString* publicId) override;
+    HRESULT get_systemId(WideString* systemId) override;
+
+private:
+    const xercesc::Locator* live_ = nullptr;
+    bool fixed_ = false;
+    std::uint64_t line_ = 0;
+    std::uint64_t column_ = 0;
+};
+
+// The attributes of the element being started, valid for that call.
+class AttributesView final : public WithoutLateBinding<IVBSAXAttributes> {
+public:
+    void Show(const xercesc::Attributes* attributes) { attributes_ = attributes; }
+
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT get_length(std::int32_t* length) override;
+    HRESULT getURI(std::int32_t index, WideView* uri) override;
+    HRESULT getLocalName(std::int32_t index, WideView* localName) override;
+    HRESULT getQName(std::int32_t index, WideView* qName) override;
+    HRESULT getValue(std::int32_t index, WideView* value) override;
+
+private:
+    bool InRange(std::int32_t index) const;
+    const xercesc::Attributes* attributes_ = nullptr;
+};
+
+class HandlerBridge final : public xercesc::ContentHandler, public ErrorSink {
+public:
+    HandlerBridge(IVBSAXContentHandler* content, IVBSAXErrorHandler* errors, bool exhaustive);
+
+    // ContentHandler
+    void setDocumentLocator(const xercesc::Locator* const locator) override;
+    void startDocument() override;
+    void endDocument() override;
+    void startPrefixMapping(const XMLCh* const prefix, const XMLCh* const uri) override;
+    void endPrefixMapping(const XMLCh* const prefix) override;
+    void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
+                      const xercesc::Attributes& attrs) override;
+    void endElement(const XMLCh* const uri, const XMLCh* const localname,
+                    const XMLCh* const qname) override;
+    void characters(const XMLCh* const chars, const XMLSize_t length) override;
+    void ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length) override;
+    void processingInstruction(const XMLCh* const target, const XMLCh* const data) override;
+    void skippedEntity(const XMLCh* const name) override;
+
+    // ErrorSink
+    void Report(Severity severity, HRESULT code, std::u16string_view message,
+                std::u16string_view systemId, std::uint64_t line, std::uint64_t column) override;
+
+    // A failure that ends the parse but came from outside the reports (an
+    // entity limit, a refused resource): the error handler hears of it as a
+    // fatal error, once the document has begun. Stop is told while the
+    // parser runs and gives the current position; ReportStop comes after it
+    // has unwound, when there is no position left to give.
+    void Stop(ParseStop& stop) override;
+    void ReportStop(ParseStop& stop);
+
+    bool DocumentStarted() const { return documentStarted_; }
+    bool HasFailure() const { return failed_; }
+    HRESULT FailureCode() const { return failureCode_; }
+    const std::u16string& FailureDescription() const { return failureDescription_; }
+
+private:
+    void Check(HRESULT status, const char* operation);
+    void TellStop(ParseStop& stop, std::uint64_t line, std::uint64_t column);
+    void NoteFailure(HRESULT code, std::u16string_view message, std::uint64_t line,
+                     std::uint64_t column);
+
+    IVBSAXContentHandler* content_;
+    IVBSAXErrorHandler* errors_;
+    bool exhaustive_;
+    ParseLocator documentLocator_;
+    ParseLocator reportLocator_;
+    AttributesView attributes_;
+    bool documentStarted_ = false;
+    bool failed_ = false;
+    HRESULT failureCode_ = S_OK;
+    std::u16string failureDescription_;
+};
+
+}  // namespace ostrel::xerces

@@ -1,0 +1,152 @@
+#include "ReportingParser.h"
+
+#include <xercesc/framework/XMLEntityDecl.hpp>
+#include <xercesc/util/XMLUni.hpp>
+#include <xercesc/validators/DTD/DTDEntityDecl.hpp>
+
+#include "../WideText.h"
+#include "BoundedMemory.h"
+#include "ErrorCodes.h"
+#include "ParseStop.h"
+
+namespace ostrel::xerces {
+namespace {
+
+using xercesc::XMLUni;
+
+HRESULT CodeOf(unsigned errCode, const XMLCh* domain) {
+    const std::u16string_view name = domain ? domain : u"";
+    if (name == XMLUni::fgXMLErrDomain) return codes::kWellFormednessBase + static_cast<HRESULT>(errCode);
+    if (name == XMLUni::fgValidityDomain) return codes::kValidityBase + static_cast<HRESULT>(errCode);
+    return codes::kParserExceptionBase + static_cast<HRESULT>(errCode & 0xFFF);
+}
+
+Severity SeverityOf(xercesc::XMLErrorReporter::ErrTypes type) {
+    switch (type) {
+        case xercesc::XMLErrorReporter::ErrType_Warning: return Severity::Warning;
+        case xercesc::XMLErrorReporter::ErrType_Error: return Severity::Error;
+        default: return Severity::Fatal;
+    }
+}
+
+[[noreturn]] void RefuseEntity(HRESULT code, const std::string& description) {
+    throw ParseStop{code, ToWide(description)};
+}
+
+}  // namespace
+
+// Tells the sink of a stop raised inside `body` before it unwinds the parser.
+template <class Body>
+void ReportingParser::Stopping(Body&& body) {
+    try {
+        body();
+    } catch (ParseStop& stop) {
+        sink_.Stop(stop);
+        throw;
+    }
+}
+
+xercesc::InputSource* ReportingParser::resolveEntity(xercesc::XMLResourceIdentifier* resource) {
+    xercesc::InputSource* source = nullptr;
+    Stopping([&] { source = SAX2XMLReaderImpl::resolveEntity(resource); });
+    return source;
+}
+
+ReportingParser::ReportingParser(xercesc::XMLGrammarPool* pool, ErrorSink& sink,
+                                 const Settings& settings)
+    : SAX2XMLReaderImpl(&ParserMemory(), pool),
+      sink_(sink),
+      resolver_(settings.mode) {
+    const bool schemaMode = settings.mode == ResourceResolver::Mode::Schema;
+    const bool validate = settings.validate || schemaMode;
+    setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
+    setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, false);
+    setFeature(XMLUni::fgXercesSchema, validate);
+    setFeature(XMLUni::fgSAX2CoreValidation, validate);
+    setFeature(XMLUni::fgXercesDynamic, false);
+    setFeature(XMLUni::fgXercesSchemaFullChecking, true);
+    setFeature(XMLUni::fgXercesIdentityConstraintChecking, true);
+    setFeature(XMLUni::fgXercesHandleMultipleImports, true);
+    setFeature(XMLUni::fgXercesUseCachedGrammarInParse, true);
+    setFeature(XMLUni::fgXercesCacheGrammarFromParse, false);
+    // The chosen schema is the only source: hints in the document are not followed.
+    setFeature(XMLUni::fgXercesLoadSchema, false);
+    setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+    setFeature(XMLUni::fgXercesSkipDTDValidation, true);
+    setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    security_.setEntityExpansionLimit(kMaxEntityReferences);
+    setProperty(XMLUni::fgXercesSecurityManager, &security_);
+    setXMLEntityResolver(&resolver_);
+    setErrorHandler(&unusedHandler_);
+    setDeclarationHandler(&ignoredDeclarations_);
+}
+
+void ReportingParser::error(const unsigned int errCode, const XMLCh* const msgDomain,
+                            const xercesc::XMLErrorReporter::ErrTypes errType,
+                            const XMLCh* const errorText, const XMLCh* const systemId, const XMLCh* const,
+                            const XMLFileLoc lineNum, const XMLFileLoc colNum) {
+    sink_.Report(SeverityOf(errType), CodeOf(errCode, msgDomain),
+                 errorText ? std::u16string_view(errorText) : std::u16string_view(),
+                 systemId ? std::u16string_view(systemId) : std::u16string_view(), lineNum, colNum);
+}
+
+// Each internal entity's full expansion is known when it is declared, so an
+// entity that would expand beyond the limit is refused before any use.
+void ReportingParser::entityDecl(const xercesc::DTDEntityDecl& decl, const bool isPEDecl,
+                                 const bool isIgnored) {
+    SAX2XMLReaderImpl::entityDecl(decl, isPEDecl, isIgnored);
+    if (isPEDecl || isIgnored || decl.isExternal() || !decl.getValue()) return;
+    const std::uint64_t size = ExpandedSize(std::u16string_view(decl.getValue(), decl.getValueLen()));
+    Stopping([&] {
+        if (size > kMaxEntityExpansion)
+            RefuseEntity(codes::kEntityTooLarge,
+                         "The entity '" + ToNarrow(decl.getName()) + "' would expand to more than " +
+                             std::to_string(kMaxEntityExpansion) + " characters; such entities are refused");
+    });
+    entitySizes_.emplace(decl.getName(), size);
+}
+
+std::uint64_t ReportingParser::ExpandedSize(std::u16string_view value) const {
+    std::uint64_t size = 0;
+    std::size_t pos = 0;
+    while (pos < value.size()) {
+        const std::size_t amp = value.find(u'&', pos);
+        if (amp == std::u16string_view::npos) return size + (value.size() - pos);
+        size += amp - pos;
+        const std::size_t semicolon = value.find(u';', amp);
+        if (semicolon == std::u16string_view::npos) return size + (value.size() - amp);
+        const auto found = entitySizes_.find(std::u16string(value.substr(amp + 1, semicolon - amp - 1)));
+        size += found != entitySizes_.end() ? found->second : semicolon - amp + 1;
+        if (size > kMaxEntityExpansion) return size;
+        pos = semicolon + 1;
+    }
+    return size;
+}
+
+// References in content add their whole expansion once, at the outermost one.
+void ReportingParser::startEntityReference(const xercesc::XMLEntityDecl& decl) {
+    SAX2XMLReaderImpl::startEntityReference(decl);
+    if (entityDepth_++ > 0) return;
+    const auto found = entitySizes_.find(decl.getName());
+    expandedTotal_ += found != entitySizes_.end() ? found->second : 0;
+    Stopping([&] {
+        if (expandedTotal_ > kMaxTotalExpansion)
+            RefuseEntity(codes::kExpansionLimit,
+                         "Entity references in this document expand to more than " +
+                             std::to_string(kMaxTotalExpansion) + " characters; the parse was stopped");
+    });
+}
+
+void ReportingParser::endEntityReference(const xercesc::XMLEntityDecl& decl) {
+    SAX2XMLReaderImpl::endEntityReference(decl);
+    if (entityDepth_ > 0) --entityDepth_;
+}
+
+void ReportingParser::resetDocType() {
+    SAX2XMLReaderImpl::resetDocType();
+    entitySizes_.clear();
+    expandedTotal_ = 0;
+    entityDepth_ = 0;
+}
+
+}  // namespace ostrel::xerces

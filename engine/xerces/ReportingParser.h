@@ -1,0 +1,94 @@
+// The parser itself: a SAX2 reader that hands every report, with its code,
+// to an ErrorSink, and that bounds what entity references may expand to.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
+#include <xercesc/sax/ErrorHandler.hpp>
+#include <xercesc/sax2/DeclHandler.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+
+#include "../ComTypes.h"
+#include "ParseStop.h"
+#include "ResourceResolver.h"
+
+namespace ostrel::xerces {
+
+enum class Severity { Warning, Error, Fatal };
+
+struct ErrorSink {
+    virtual void Report(Severity severity, HRESULT code, std::u16string_view message,
+                        std::u16string_view systemId, std::uint64_t line, std::uint64_t column) = 0;
+    // A failure that ends the parse from inside it (a refused resource, an
+    // entity limit), told while the parser still knows where it is.
+    virtual void Stop(ParseStop& stop) = 0;
+
+protected:
+    ~ErrorSink() = default;
+};
+
+// Limits on entity expansion, in characters.
+inline constexpr std::uint64_t kMaxEntityExpansion = 1'000'000;
+inline constexpr std::uint64_t kMaxTotalExpansion = 16'000'000;
+inline constexpr std::size_t kMaxEntityReferences = 100'000;
+
+class ReportingParser final : public xercesc::SAX2XMLReaderImpl {
+public:
+    struct Settings {
+        bool validate = false;
+        ResourceResolver::Mode mode = ResourceResolver::Mode::Instance;
+    };
+
+    ReportingParser(xercesc::XMLGrammarPool* pool, ErrorSink& sink, const Settings& settings);
+
+    void error(const unsigned int errCode, const XMLCh* const msgDomain,
+               const xercesc::XMLErrorReporter::ErrTypes errType, const XMLCh* const errorText,
+               const XMLCh* const systemId, const XMLCh* const publicId,
+               const XMLFileLoc lineNum, const XMLFileLoc colNum) override;
+
+    void entityDecl(const xercesc::DTDEntityDecl& entityDecl, const bool isPEDecl,
+                    const bool isIgnored) override;
+    void startEntityReference(const xercesc::XMLEntityDecl& entityDecl) override;
+    void endEntityReference(const xercesc::XMLEntityDecl& entityDecl) override;
+    void resetDocType() override;
+    xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override;
+
+private:
+    template <class Body>
+    void Stopping(Body&& body);
+    std::uint64_t ExpandedSize(std::u16string_view value) const;
+
+    // Reports reach `error` above only while the parser has an error
+    // handler; this one is never called.
+    struct Unused final : xercesc::ErrorHandler {
+        void warning(const xercesc::SAXParseException&) override {}
+        void error(const xercesc::SAXParseException&) override {}
+        void fatalError(const xercesc::SAXParseException&) override {}
+        void resetErrors() override {}
+    };
+
+    // Entity declarations reach `entityDecl` only while the parser has a
+    // declaration handler; this one ignores them.
+    struct IgnoredDeclarations final : xercesc::DeclHandler {
+        void elementDecl(const XMLCh* const, const XMLCh* const) override {}
+        void attributeDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const,
+                           const XMLCh* const, const XMLCh* const) override {}
+        void internalEntityDecl(const XMLCh* const, const XMLCh* const) override {}
+        void externalEntityDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {}
+    };
+
+    ErrorSink& sink_;
+    Unused unusedHandler_;
+    IgnoredDeclarations ignoredDeclarations_;
+    ResourceResolver resolver_;
+    xercesc::SecurityManager security_;
+    std::unordered_map<std::u16string, std::uint64_t> entitySizes_;
+    std::uint64_t expandedTotal_ = 0;
+    int entityDepth_ = 0;
+};
+
+}  // namespace ostrel::xerces

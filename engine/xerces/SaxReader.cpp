@@ -1,0 +1,166 @@
+#include "SaxReader.h"
+
+#include <new>
+#include <optional>
+
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include "../ErrorInfo.h"
+#include "ErrorCodes.h"
+#include "FileInput.h"
+#include "HandlerBridge.h"
+#include "ParseStop.h"
+#include "ReportingParser.h"
+#include "XercesPlatform.h"
+
+namespace ostrel::xerces {
+namespace {
+
+HRESULT UnknownName(std::string_view what, WideView name) {
+    return FailWith(codes::kUnknownName,
+                    "The SAX reader has no " + std::string(what) + " named '" + ToNarrow(name) + "'");
+}
+
+constexpr char16_t kOutOfMemoryText[] =
+    u"The document needs more memory than the parser allows (an entity or value grown too large?)";
+
+std::u16string ExceptionText(const xercesc::XMLException& e) {
+    return e.getMessage() ? std::u16string(e.getMessage()) : u"unknown parser failure";
+}
+
+// Runs the parse and turns every way it can end into a stop, or none.
+std::optional<ParseStop> RunParse(ReportingParser& parser, FileInputSource& input,
+                                  HandlerBridge& bridge) {
+    try {
+        parser.parse(input);
+        return std::nullopt;
+    } catch (ParseStop& stop) {
+        bridge.ReportStop(stop);
+        return std::move(stop);
+    } catch (const xercesc::OutOfMemoryException&) {
+        ParseStop stop{codes::kOutOfMemory, kOutOfMemoryText};
+        bridge.ReportStop(stop);
+        return stop;
+    } catch (const std::bad_alloc&) {
+        ParseStop stop{codes::kOutOfMemory, kOutOfMemoryText};
+        bridge.ReportStop(stop);
+        return stop;
+    } catch (const xercesc::XMLException& e) {
+        ParseStop stop{codes::kParserExceptionBase + static_cast<HRESULT>(e.getCode() & 0xFFF), ExceptionText(e)};
+        bridge.ReportStop(stop);
+        return stop;
+    }
+}
+
+}  // namespace
+
+SAXXMLReader60::SAXXMLReader60() { AcquirePlatform(); }
+
+SAXXMLReader60::~SAXXMLReader60() {
+    contentHandler_.reset();
+    errorHandler_.reset();
+    schemas_.reset();
+    ReleasePlatform();
+}
+
+bool* SAXXMLReader60::FeatureSlot(WideView name) {
+    if (name == kFeatureSchemaValidation) return &schemaValidation_;
+    if (name == kFeatureExhaustiveErrors) return &exhaustiveErrors_;
+    return nullptr;
+}
+
+HRESULT SAXXMLReader60::getFeature(WideView name, VARIANT_BOOL* value) {
+    ClearErrorInfo();
+    if (!value) return E_POINTER;
+    bool* slot = FeatureSlot(name);
+    if (!slot) return UnknownName("feature", name);
+    *value = *slot ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT SAXXMLReader60::putFeature(WideView name, VARIANT_BOOL value) {
+    ClearErrorInfo();
+    bool* slot = FeatureSlot(name);
+    if (!slot) return UnknownName("feature", name);
+    *slot = value != VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT SAXXMLReader60::putProperty(WideView name, const Variant& value) {
+    ClearErrorInfo();
+    if (name != kPropertySchemas) return UnknownName("property", name);
+    if (value.vt() == VT_EMPTY) {
+        schemas_.reset();
+        return S_OK;
+    }
+    if (value.vt() != VT_DISPATCH || !XMLSchemaCache60::From(value.pdispVal()))
+        return FailWith(E_INVALIDARG, std::string_view("The schemas property takes a schema cache"));
+    schemas_ = ComPtr<IDispatch>(value.pdispVal());
+    return S_OK;
+}
+
+HRESULT SAXXMLReader60::get_contentHandler(IVBSAXContentHandler** handler) {
+    if (!handler) return E_POINTER;
+    *handler = contentHandler_.get();
+    if (*handler) (*handler)->AddRef();
+    return S_OK;
+}
+
+HRESULT SAXXMLReader60::putref_contentHandler(IVBSAXContentHandler* handler) {
+    ClearErrorInfo();
+    contentHandler_ = ComPtr<IVBSAXContentHandler>(handler);
+    return S_OK;
+}
+
+HRESULT SAXXMLReader60::get_errorHandler(IVBSAXErrorHandler** handler) {
+    if (!handler) return E_POINTER;
+    *handler = errorHandler_.get();
+    if (*handler) (*handler)->AddRef();
+    return S_OK;
+}
+
+HRESULT SAXXMLReader60::putref_errorHandler(IVBSAXErrorHandler* handler) {
+    ClearErrorInfo();
+    errorHandler_ = ComPtr<IVBSAXErrorHandler>(handler);
+    return S_OK;
+}
+
+HRESULT SAXXMLReader60::parseURL(WideView url) {
+    ClearErrorInfo();
+    try {
+        return Parse(ToNarrow(url));
+    } catch (const std::bad_alloc&) {
+        return FailWith(codes::kOutOfMemory, std::string_view("The parser ran out of memory"));
+    } catch (...) {
+        return FailWith(codes::kInternal, std::string_view("The parse failed inside the parser"));
+    }
+}
+
+HRESULT SAXXMLReader60::Parse(const std::string& location) {
+    if (IsRemoteLocation(location))
+        return FailWith(codes::kRemoteRefused, "The remote document '" + location +
+                                                   "' is not fetched: only local files are read");
+    const std::string path = LocalPathOf(location);
+    OpenFailure failure;
+    OpenedFile file = OpenRegularFile(path, failure);
+    if (file.descriptor() < 0) return FailWith(failure.code, failure.description);
+
+    // Held for the whole parse, whatever the handlers do to the reader.
+    const ComPtr<IVBSAXContentHandler> content = contentHandler_;
+    const ComPtr<IVBSAXErrorHandler> errors = errorHandler_;
+    const ComPtr<IDispatch> schemas = schemas_;
+    XMLSchemaCache60* cache = schemas ? XMLSchemaCache60::From(schemas.get()) : nullptr;
+
+    HandlerBridge bridge(content.get(), errors.get(), exhaustiveErrors_);
+    ReportingParser parser(cache ? cache->Pool() : nullptr, bridge,
+                           {.validate = schemaValidation_, .mode = ResourceResolver::Mode::Instance});
+    parser.setContentHandler(&bridge);
+    FileInputSource input(std::move(file), ToWide(path));
+
+    if (auto stop = RunParse(parser, input, bridge)) return FailWith(stop->code, stop->description);
+    if (bridge.HasFailure()) return FailWith(bridge.FailureCode(), bridge.FailureDescription());
+    return S_OK;
+}
+
+}  // namespace ostrel::xerces

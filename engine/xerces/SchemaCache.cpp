@@ -1,0 +1,82 @@
+#include "SchemaCache.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include <sys/stat.h>
+
+#include "../ErrorInfo.h"
+#include "ErrorCodes.h"
+#include "FileInput.h"
+#include "XercesPlatform.h"
+
+namespace ostrel::xerces {
+namespace {
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
+
+XMLSchemaCache60::XMLSchemaCache60() { AcquirePlatform(); }
+
+XMLSchemaCache60::~XMLSchemaCache60() {
+    pool_.reset();
+    ReleasePlatform();
+}
+
+XMLSchemaCache60* XMLSchemaCache60::From(IDispatch* object) {
+    return dynamic_cast<XMLSchemaCache60*>(object);
+}
+
+HRESULT XMLSchemaCache60::get_length(std::int32_t* length) {
+    if (!length) return E_POINTER;
+    *length = static_cast<std::int32_t>(entries_.size());
+    return S_OK;
+}
+
+HRESULT XMLSchemaCache60::add(WideView namespaceURI, const Variant& schema) {
+    ClearErrorInfo();
+    if (schema.vt() != VT_BSTR)
+        return FailWith(E_INVALIDARG, std::string_view("A schema is added by the path of its file"));
+    try {
+        return Add(namespaceURI, ToNarrow(schema.bstrVal()));
+    } catch (const std::bad_alloc&) {
+        return FailWith(codes::kOutOfMemory, std::string_view("Out of memory while loading the schema"));
+    } catch (...) {
+        return FailWith(codes::kInternal, std::string_view("The schema could not be loaded"));
+    }
+}
+
+HRESULT XMLSchemaCache60::Add(WideView namespaceURI, const std::string& location) {
+    if (IsRemoteLocation(location))
+        return FailWith(codes::kRemoteRefused, "The remote schema '" + location +
+                                                   "' is not fetched: only local files are read");
+    const std::string path = LocalPathOf(location);
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return FailWith(codes::kCannotOpen,
+                        "Cannot open the schema '" + path + "': " + std::strerror(errno));
+
+    std::vector<Entry> next;
+    for (const Entry& entry : entries_) {
+        if (entry.source.path != path || entry.source.namespaceURI != namespaceURI) {
+            next.push_back(entry);
+            continue;
+        }
+        if (entry.size == status.st_size && SameTime(entry.modified, status.st_mtim)) return S_OK;
+    }
+    next.push_back({{path, std::u16string(namespaceURI)}, status.st_size, status.st_mtim});
+
+    std::vector<SchemaSource> sources;
+    for (const Entry& entry : next) sources.push_back(entry.source);
+    SchemaLoadResult loaded = LoadSchemas(sources);
+    if (!loaded.pool) return FailWith(loaded.code, loaded.description);
+    pool_ = std::move(loaded.pool);
+    entries_ = std::move(next);
+    return S_OK;
+}
+
+}  // namespace ostrel::xerces

@@ -1,0 +1,49 @@
+// The schema cache: the schemas that validation parses are checked against.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+#include "../MSXML6_TLB.h"
+#include "../RefCounted.h"
+#include "SchemaLoader.h"
+
+namespace ostrel::xerces {
+
+class XMLSchemaCache60 final : public RefCounted<IXMLDOMSchemaCollection2> {
+public:
+    XMLSchemaCache60();
+
+    // The cache behind an automation object, when it is one of ours.
+    static XMLSchemaCache60* From(IDispatch* object);
+
+    // Adds the schema at the path held by `schema` (a wide text) with all it
+    // includes and imports. Adding a path that is already loaded and has not
+    // changed since (size and modification time) does nothing.
+    HRESULT add(WideView namespaceURI, const Variant& schema) override;
+    HRESULT get_length(std::int32_t* length) override;
+
+    // Null until a schema was added.
+    xercesc::XMLGrammarPool* Pool() const { return pool_.get(); }
+
+protected:
+    ~XMLSchemaCache60() override;
+    const IID& OwnInterface() const override { return IID_IXMLDOMSchemaCollection2; }
+    bool ServesDispatch() const override { return true; }
+
+private:
+    struct Entry {
+        SchemaSource source;
+        off_t size;
+        timespec modified;
+    };
+    HRESULT Add(WideView namespaceURI, const std::string& location);
+
+    std::vector<Entry> entries_;
+    GrammarPool pool_;
+};
+
+}  // namespace ostrel::xerces

@@ -1,0 +1,126 @@
+#include "SchemaLoader.h"
+
+#include <new>
+
+#include <xercesc/framework/XMLGrammarPoolImpl.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/validators/schema/SchemaGrammar.hpp>
+
+#include "../WideText.h"
+#include "ErrorCodes.h"
+#include "FileInput.h"
+#include "ParseStop.h"
+#include "ReportingParser.h"
+
+namespace ostrel::xerces {
+namespace {
+
+// Counts the errors of a load and keeps the first, with where it was found.
+class LoadErrors final : public ErrorSink {
+public:
+    void Report(Severity severity, HRESULT code, std::u16string_view message,
+                std::u16string_view systemId, std::uint64_t line, std::uint64_t column) override {
+        if (severity == Severity::Warning) return;
+        if (count_++ > 0) return;
+        code_ = code;
+        first_ = ToNarrow(message);
+        where_ = ToNarrow(systemId);
+        line_ = line;
+        column_ = column;
+    }
+    void Stop(ParseStop& stop) override {
+        stop.reported = true;
+        Report(Severity::Fatal, stop.code, stop.description, {}, 0, 0);
+    }
+    void Fail(HRESULT code, std::string text) {
+        Report(Severity::Fatal, code, ToWide(text), {}, 0, 0);
+    }
+
+    bool Any() const { return count_ > 0; }
+    HRESULT Code() const { return code_; }
+
+    std::string Describe(const std::string& schemaPath) const {
+        std::string text = "The schema '" + schemaPath + "' cannot be loaded: " + first_;
+        if (line_ > 0) {
+            text += " (";
+            if (!where_.empty() && where_ != schemaPath) text += "in '" + where_ + "', ";
+            text += "line " + std::to_string(line_) + ", column " + std::to_string(column_) + ")";
+        }
+        if (count_ > 1) text += "; " + std::to_string(count_ - 1) + " more error(s)";
+        return text;
+    }
+
+private:
+    std::size_t count_ = 0;
+    HRESULT code_ = S_OK;
+    std::string first_;
+    std::string where_;
+    std::uint64_t line_ = 0;
+    std::uint64_t column_ = 0;
+};
+
+std::string ExceptionText(const xercesc::XMLException& e) {
+    return e.getMessage() ? ToNarrow(e.getMessage()) : std::string("unknown parser failure");
+}
+
+void CheckNamespace(const xercesc::Grammar* grammar, const SchemaSource& source, LoadErrors& errors) {
+    if (source.namespaceURI.empty() || !grammar) return;
+    const XMLCh* target = grammar->getTargetNamespace();
+    const std::u16string_view declared = target ? target : u"";
+    if (declared != source.namespaceURI)
+        errors.Fail(codes::kSchemaNotLoaded, "its target namespace '" + ToNarrow(declared) +
+                                                 "' is not the namespace '" +
+                                                 ToNarrow(source.namespaceURI) + "' it was added for");
+}
+
+void LoadOne(ReportingParser& parser, const SchemaSource& source, LoadErrors& errors) {
+    OpenFailure failure;
+    OpenedFile file = OpenRegularFile(source.path, failure);
+    if (file.descriptor() < 0) {
+        errors.Fail(failure.code, failure.description);
+        return;
+    }
+    FileInputSource input(std::move(file), ToWide(source.path));
+    try {
+        const xercesc::Grammar* grammar =
+            parser.loadGrammar(input, xercesc::Grammar::SchemaGrammarType, true);
+        if (!grammar && !errors.Any()) errors.Fail(codes::kSchemaNotLoaded, "it holds no schema");
+        CheckNamespace(grammar, source, errors);
+    } catch (const ParseStop& stop) {
+        if (!stop.reported) errors.Fail(stop.code, ToNarrow(stop.description));
+    } catch (const xercesc::OutOfMemoryException&) {
+        errors.Fail(codes::kOutOfMemory, "the parser ran out of memory");
+    } catch (const xercesc::XMLException& e) {
+        errors.Fail(codes::kParserExceptionBase + static_cast<HRESULT>(e.getCode() & 0xFFF), ExceptionText(e));
+    } catch (const std::bad_alloc&) {
+        errors.Fail(codes::kOutOfMemory, "the parser ran out of memory");
+    }
+}
+
+}  // namespace
+
+void PoolDeleter::operator()(xercesc::XMLGrammarPool* pool) const { delete pool; }
+
+SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources) {
+    SchemaLoadResult result;
+    GrammarPool pool(new xercesc::XMLGrammarPoolImpl(xercesc::XMLPlatformUtils::fgMemoryManager));
+    {
+        LoadErrors errors;
+        ReportingParser loader(pool.get(), errors, {.validate = false, .mode = ResourceResolver::Mode::Schema});
+        for (const SchemaSource& source : sources) {
+            LoadOne(loader, source, errors);
+            if (errors.Any()) {
+                result.code = errors.Code();
+                result.description = errors.Describe(source.path);
+                return result;
+            }
+        }
+    }
+    // Read-only from here on, so parsers cannot add to it.
+    pool->lockPool();
+    result.pool = std::move(pool);
+    return result;
+}
+
+}  // namespace ostrel::xerces

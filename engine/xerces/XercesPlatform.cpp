@@ -1,0 +1,37 @@
+#include "XercesPlatform.h"
+
+#include <mutex>
+
+#include <xercesc/util/PlatformUtils.hpp>
+
+namespace ostrel::xerces {
+namespace {
+std::mutex platformLock;
+int platformUsers = 0;
+}  // namespace
+
+bool AcquirePlatform() {
+    std::lock_guard guard(platformLock);
+    if (platformUsers == 0) {
+        try {
+            xercesc::XMLPlatformUtils::Initialize();
+        } catch (...) {
+            return false;
+        }
+    }
+    ++platformUsers;
+    return true;
+}
+
+void ReleasePlatform() {
+    std::lock_guard guard(platformLock);
+    if (platformUsers == 0) return;
+    if (--platformUsers == 0) xercesc::XMLPlatformUtils::Terminate();
+}
+
+bool PlatformReady() {
+    std::lock_guard guard(platformLock);
+    return platformUsers > 0;
+}
+
+}  // namespace ostrel::xerces

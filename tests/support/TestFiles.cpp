@@ -1,0 +1,37 @@
+#include "TestFiles.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace ostrel::test {
+
+std::filesystem::path ExamplesDir() { return OSTREL_EXAMPLES_DIR; }
+
+std::string Example(std::string_view name) { return (ExamplesDir() / name).string(); }
+
+ScratchDir::ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ostrel-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder");
+    path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ScratchDir::PathOf(std::string_view name) const { return (path_ / name).string(); }
+
+std::string ScratchDir::Write(std::string_view name, std::string_view content) const {
+    const std::string full = PathOf(name);
+    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+    std::ofstream out(full, std::ios::binary);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out) throw std::runtime_error("cannot write " + full);
+    return full;
+}
+
+}  // namespace ostrel::test

@@ -1,0 +1,30 @@
+// Files for tests: the shipped examples, and a scratch folder per test that
+// is removed when the test ends.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace ostrel::test {
+
+std::filesystem::path ExamplesDir();
+std::string Example(std::string_view name);
+
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // Writes `content` to `name` inside the folder and gives its full path.
+    std::string Write(std::string_view name, std::string_view content) const;
+    std::string PathOf(std::string_view name) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace ostrel::test
