@@ -52,6 +52,29 @@ xercesc::InputSource* ReportingParser::resolveEntity(xercesc::XMLResourceIdentif
     return source;
 }
 
+void ReportingParser::StopIfRefused() {
+    if (auto refusal = resolver_.TakeRefusal()) Stopping([&] { throw std::move(*refusal); });
+}
+
+void ReportingParser::startElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId,
+                                   const XMLCh* const elemPrefix,
+                                   const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList,
+                                   const XMLSize_t attrCount, const bool isEmpty, const bool isRoot) {
+    StopIfRefused();
+    SAX2XMLReaderImpl::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
+}
+
+void ReportingParser::endElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId,
+                                 const bool isRoot, const XMLCh* const elemPrefix) {
+    StopIfRefused();
+    SAX2XMLReaderImpl::endElement(elemDecl, urlId, isRoot, elemPrefix);
+}
+
+void ReportingParser::endDocument() {
+    StopIfRefused();
+    SAX2XMLReaderImpl::endDocument();
+}
+
 ReportingParser::ReportingParser(xercesc::XMLGrammarPool* pool, ErrorSink& sink,
                                  const Settings& settings)
     : SAX2XMLReaderImpl(&ParserMemory(), pool),

@@ -56,10 +56,17 @@ public:
     void endEntityReference(const xercesc::XMLEntityDecl& entityDecl) override;
     void resetDocType() override;
     xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override;
+    void startElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId,
+                      const XMLCh* const elemPrefix, const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList,
+                      const XMLSize_t attrCount, const bool isEmpty, const bool isRoot) override;
+    void endElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId,
+                    const bool isRoot, const XMLCh* const elemPrefix) override;
+    void endDocument() override;
 
 private:
     template <class Body>
     void Stopping(Body&& body);
+    void StopIfRefused();
     std::uint64_t ExpandedSize(std::u16string_view value) const;
 
     // Reports reach `error` above only while the parser has an error

@@ -1,6 +1,7 @@
 #include "ResourceResolver.h"
 
 #include <string>
+#include <utility>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
@@ -53,13 +54,20 @@ xercesc::InputSource* ResourceResolver::resolveEntity(Resource* resource) {
     if (location.empty()) return nullptr;  // e.g. an import that names only a namespace
     if (IsRemoteLocation(location)) {
         const char* what = IsSchemaDocument(type) ? "schema document" : "resource";
-        Refuse(codes::kRemoteRefused, std::string("The remote ") + what + " '" + location +
-                                          "' is not fetched: only local files are read");
+        const std::string text = std::string("The remote ") + what + " '" + location +
+                                 "' is not fetched: only local files are read";
+        if (mode_ == Mode::Schema) Refuse(codes::kRemoteRefused, text);
+        if (!refusal_) refusal_ = ParseStop{codes::kRemoteRefused, ToWide(text)};
+        return EmptyInput(resource->getSystemId());
     }
     if (mode_ == Mode::Schema && IsSchemaDocument(type))
         return OpenSchemaDocument(location, Narrow(resource->getBaseURI()));
     // External DTD subsets and external entities are never read.
     return EmptyInput(resource->getSystemId());
+}
+
+std::optional<ParseStop> ResourceResolver::TakeRefusal() {
+    return std::exchange(refusal_, std::nullopt);
 }
 
 }  // namespace ostrel::xerces

@@ -4,7 +4,11 @@
 // is never read; schema documents are served from local files only.
 #pragma once
 
+#include <optional>
+
 #include <xercesc/util/XMLEntityResolver.hpp>
+
+#include "ParseStop.h"
 
 namespace ostrel::xerces {
 
@@ -15,8 +19,14 @@ public:
 
     xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override;
 
+    // In a document, a refused resource is answered with empty input and
+    // the refusal waits here for the parser's next event: the parser does
+    // not unwind cleanly from inside a DOCTYPE.
+    std::optional<ParseStop> TakeRefusal();
+
 private:
     Mode mode_;
+    std::optional<ParseStop> refusal_;
 };
 
 }  // namespace ostrel::xerces
