@@ -1,0 +1,23 @@
+// Checks the files of one run on worker threads and prints each file's
+// text in argument order, never interleaved, as soon as it and every file
+// before it are done.
+#pragma once
+
+#include <vector>
+
+#include "CommandLine.h"
+#include "InputFile.h"
+#include "Tally.h"
+
+namespace ostrel::cli {
+
+struct BatchSettings {
+    std::string schemaPath;
+    OutputFormat format = OutputFormat::Report;
+    unsigned jobs = 1;
+};
+
+// Prints to standard output and standard error; gives the count of verdicts.
+Tally RunBatch(const std::vector<InputFile>& files, const BatchSettings& settings);
+
+}  // namespace ostrel::cli

@@ -1,0 +1,95 @@
+#include "CheckCommand.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "Batch.h"
+#include "MSXML6_TLB.h"
+#include "ReadableFile.h"
+#include "StandardInputCopy.h"
+
+namespace ostrel::cli {
+namespace {
+
+// The parser library, initialised for the length of the run.
+class ParserLibrary {
+public:
+    ParserLibrary() : ready_(SUCCEEDED(CoInitialize(nullptr))) {}
+    ~ParserLibrary() {
+        if (ready_) CoUninitialize();
+    }
+    ParserLibrary(const ParserLibrary&) = delete;
+    ParserLibrary& operator=(const ParserLibrary&) = delete;
+
+    bool Ready() const { return ready_; }
+
+private:
+    bool ready_;
+};
+
+void Complain(std::string_view message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "ostrel-check: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
+unsigned JobsFor(const Options& options) {
+    if (options.jobs > 0) return options.jobs;
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::vector<InputFile> InputFiles(const Options& options, const StandardInputCopy* standardInput) {
+    std::vector<InputFile> files;
+    files.reserve(options.files.size());
+    for (const std::string& argument : options.files) {
+        if (argument != kStandardInputArgument || !standardInput) {
+            files.push_back({argument, argument, {}});
+            continue;
+        }
+        files.push_back({std::string(kStandardInputName), standardInput->Path(), standardInput->Failure()});
+    }
+    return files;
+}
+
+bool NamesStandardInput(const Options& options) {
+    for (const std::string& file : options.files)
+        if (file == kStandardInputArgument) return true;
+    return false;
+}
+
+// Reports a write error on standard output, such as a full disk.
+bool FinishOutput() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    Complain(std::string("cannot write the output: ") + std::strerror(errno));
+    return false;
+}
+
+}  // namespace
+
+int RunCheckCommand(const Options& options) {
+    if (const std::optional<std::string> reason = WhyUnreadable(options.schemaPath)) {
+        Complain(CannotReadMessage(options.schemaPath, *reason));
+        return kExitFailed;
+    }
+    const std::unique_ptr<StandardInputCopy> standardInput =
+        NamesStandardInput(options) ? std::make_unique<StandardInputCopy>() : nullptr;
+
+    const ParserLibrary library;
+    if (!library.Ready()) {
+        Complain("the XML parser library cannot be initialised");
+        return kExitFailed;
+    }
+    try {
+        const Tally tally = RunBatch(InputFiles(options, standardInput.get()),
+                                     {options.schemaPath, options.format, JobsFor(options)});
+        return FinishOutput() ? tally.ExitStatus() : kExitFailed;
+    } catch (const std::exception& failure) {
+        Complain(failure.what());
+        return kExitFailed;
+    }
+}
+
+}  // namespace ostrel::cli

@@ -1,0 +1,36 @@
+// The command line of ostrel-check: the options it asks for, or the reason
+// it cannot be used.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ostrel::cli {
+
+enum class OutputFormat { Report, Brief, Gnu };
+
+// The name under which standard input is given on the command line.
+inline constexpr std::string_view kStandardInputArgument = "-";
+
+struct Options {
+    std::string schemaPath;
+    std::vector<std::string> files;  // in argument order; "-" is standard input
+    OutputFormat format = OutputFormat::Report;
+    unsigned jobs = 0;  // 0: one per core
+    bool help = false;
+    bool version = false;
+};
+
+struct CommandLine {
+    Options options;
+    std::string usageError;  // empty when the command line can be used
+};
+
+// The largest number of parallel jobs accepted.
+inline constexpr unsigned kMostJobs = 1024;
+
+// Reads the arguments that follow the program name.
+CommandLine ParseCommandLine(std::span<const char* const> arguments);
+
+}  // namespace ostrel::cli

@@ -1,0 +1,37 @@
+// Checks files against one schema on one engine reader, which it keeps
+// from file to file so that the schema is loaded only once. One checker
+// serves one thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "CommandLine.h"
+#include "FileOutcome.h"
+#include "InputFile.h"
+
+class TXMLFileReader;
+
+namespace ostrel::cli {
+
+class FileChecker {
+public:
+    FileChecker(std::string schemaPath, OutputFormat format);
+    ~FileChecker();
+    FileChecker(const FileChecker&) = delete;
+    FileChecker& operator=(const FileChecker&) = delete;
+
+    FileOutcome Check(const InputFile& file);
+
+private:
+    FileOutcome CheckOpened(const InputFile& file);
+    FileOutcome Validate(const InputFile& file);
+    FileOutcome Failed(const InputFile& file, std::string_view reason) const;
+    TXMLFileReader& Reader();
+
+    std::string schemaPath_;
+    OutputFormat format_;
+    std::unique_ptr<TXMLFileReader> reader_;
+};
+
+}  // namespace ostrel::cli

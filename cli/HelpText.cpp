@@ -1,0 +1,35 @@
+#include "HelpText.h"
+
+namespace ostrel::cli {
+
+const std::string_view kHelpText =
+    R"(Usage: ostrel-check [OPTION]... -s SCHEMA.xsd FILE.xml...
+Validates each FILE against the XML Schema SCHEMA and prints, per file, the
+report the Ostrel window shows. With FILE '-', reads standard input.
+
+Options:
+  -s, --schema=SCHEMA   the schema to validate against (required)
+  -j, --jobs=N          validate N files at a time (default: one per core);
+                        output stays in the order of the files
+      --format=FORMAT   report  the full report per file, a blank line between
+                                files (default)
+                        brief   one line per file: its verdict and error count
+                        gnu     one line per message, FILE:LINE:COLUMN: error:
+                                MESSAGE, for editors and build tools; the
+                                summary goes to standard error
+  -h, --help            show this help and exit
+      --version         show the version and exit
+
+After more than one file, a summary line "N valid, M invalid, K failed".
+Files that cannot be read are named on standard error and count as failed.
+
+Exit status:
+  0  every file is valid (warnings allowed)
+  1  at least one file is invalid (malformed counts as invalid), none failed
+  2  a file could not be checked (unreadable, or a schema that cannot be
+     loaded), or the command line is wrong
+)";
+
+const std::string_view kVersionText = "ostrel-check " OSTREL_VERSION "\n";
+
+}  // namespace ostrel::cli

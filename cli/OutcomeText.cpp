@@ -1,0 +1,99 @@
+#include "OutcomeText.h"
+
+namespace ostrel::cli {
+namespace {
+
+std::size_t CountWarnings(const TMessageList& messages) {
+    return messages.Count() - CountErrors(messages);
+}
+
+std::string Counted(std::size_t count, std::string_view noun) {
+    std::string text = std::to_string(count) + " ";
+    text += noun;
+    if (count != 1) text += 's';
+    return text;
+}
+
+// Line breaks and tabs inside a message become spaces.
+std::string OneLine(std::string_view text) {
+    std::string line(text);
+    for (char& c : line)
+        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+    return line;
+}
+
+std::string ReportText(const FileRun& run) {
+    std::string text = WithUnixLineBreaks(run.report);
+    if (!text.ends_with('\n')) text += '\n';
+    return text;
+}
+
+std::string BriefText(const FileRun& run) {
+    std::string text(run.name);
+    switch (run.verdict) {
+        case TRunVerdict::Valid: text += ": VALID"; break;
+        case TRunVerdict::ValidWithWarnings:
+            text += ": VALID with " + Counted(run.messages ? CountWarnings(*run.messages) : 0, "warning");
+            break;
+        case TRunVerdict::Invalid:
+            text += ": INVALID (" + Counted(run.messages ? CountErrors(*run.messages) : 0, "error") + ")";
+            break;
+        case TRunVerdict::Failed: text += ": FAILED: " + FailureReason(run.report); break;
+    }
+    return text + '\n';
+}
+
+std::string_view KindWord(TMessageKind kind) {
+    return kind == TMessageKind::Warning ? "warning" : "error";
+}
+
+std::string GnuLine(std::string_view name, const TMessageDetail& detail) {
+    std::string line(name);
+    if (detail.Line > 0) {
+        line += ':' + std::to_string(detail.Line);
+        if (detail.Column > 0) line += ':' + std::to_string(detail.Column);
+    }
+    line += ": ";
+    line += KindWord(detail.Kind);
+    line += ": " + OneLine(detail.Message) + '\n';
+    return line;
+}
+
+std::string GnuText(const FileRun& run) {
+    if (run.verdict == TRunVerdict::Failed)
+        return std::string(run.name) + ": error: " + FailureReason(run.report) + '\n';
+    std::string text;
+    if (!run.messages) return text;
+    for (std::size_t i = 0; i < run.messages->Count(); ++i) text += GnuLine(run.name, run.messages->Detail(i));
+    return text;
+}
+
+}  // namespace
+
+std::string WithUnixLineBreaks(std::string_view text) {
+    std::string converted;
+    converted.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        converted += text[i];
+    }
+    return converted;
+}
+
+std::string FailureReason(std::string_view report) {
+    std::string_view reason = report;
+    if (reason.starts_with(kParseFailureLine)) reason.remove_prefix(kParseFailureLine.size());
+    while (!reason.empty() && (reason.front() == '\r' || reason.front() == '\n')) reason.remove_prefix(1);
+    return OneLine(reason);
+}
+
+std::string OutcomeText(OutputFormat format, const FileRun& run) {
+    switch (format) {
+        case OutputFormat::Brief: return BriefText(run);
+        case OutputFormat::Gnu: return GnuText(run);
+        case OutputFormat::Report: break;
+    }
+    return ReportText(run);
+}
+
+}  // namespace ostrel::cli

@@ -1,0 +1,35 @@
+// The text printed for one validation run, in each output format.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "CommandLine.h"
+#include "uMessageList.h"
+#include "uValidationReport.h"
+
+namespace ostrel::cli {
+
+struct FileRun {
+    std::string_view name;         // the file as the user named it
+    TRunVerdict verdict;
+    std::string_view report;       // the window's report, CR LF line breaks
+    const TMessageList* messages;  // null when no document was read
+};
+
+// report: the window's report with LF line breaks.
+// brief:  "NAME: VALID", "NAME: VALID with N warnings", "NAME: INVALID (N errors)"
+//         or "NAME: FAILED: REASON".
+// gnu:    "NAME:LINE:COLUMN: error: MESSAGE" per message ("warning" for
+//         warnings), the column left out when it is not known, and
+//         "NAME: error: REASON" for a failed run.
+std::string OutcomeText(OutputFormat format, const FileRun& run);
+
+// The reason a failed run gives, on one line: its report without the
+// failure line.
+std::string FailureReason(std::string_view report);
+
+// CR LF pairs turned into LF.
+std::string WithUnixLineBreaks(std::string_view text);
+
+}  // namespace ostrel::cli
