@@ -1,11 +1,15 @@
 #include "HandlerBridge.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <string>
 
+#include <xercesc/framework/XMLValidityCodes.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include "ErrorCodes.h"
+#include "MessageText.h"
 
 namespace ostrel::xerces {
 namespace {
@@ -144,6 +148,7 @@ void HandlerBridge::startDocument() {
 }
 
 void HandlerBridge::endDocument() {
+    if (!held_.empty()) DeliverHeld();
     if (content_) Check(content_->endDocument(), "endDocument");
 }
 
@@ -157,6 +162,11 @@ void HandlerBridge::endPrefixMapping(const XMLCh* const prefix) {
 
 void HandlerBridge::startElement(const XMLCh* const uri, const XMLCh* const localname,
                                  const XMLCh* const qname, const xercesc::Attributes& attrs) {
+    // Text the parent may not hold is reported only when the next start tag
+    // is seen; everything else held here is about the tag being started.
+    if (!held_.empty()) DeliverHeldAboutText();
+    path_.Push(ViewOf(qname));
+    if (!held_.empty()) DeliverHeld(&attrs);
     if (!content_) return;
     attributes_.Show(&attrs);
     const HRESULT status =
@@ -167,14 +177,18 @@ void HandlerBridge::startElement(const XMLCh* const uri, const XMLCh* const loca
 
 void HandlerBridge::endElement(const XMLCh* const uri, const XMLCh* const localname,
                                const XMLCh* const qname) {
+    if (!held_.empty()) DeliverHeld();
     if (content_) Check(content_->endElement(ViewOf(uri), ViewOf(localname), ViewOf(qname)), "endElement");
+    path_.Pop();
 }
 
 void HandlerBridge::characters(const XMLCh* const chars, const XMLSize_t length) {
+    if (!held_.empty()) DeliverHeld();  // a problem in the text of the current element
     if (content_) Check(content_->characters(WideView(chars, length)), "characters");
 }
 
 void HandlerBridge::ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length) {
+    if (!held_.empty()) DeliverHeld();
     if (content_) Check(content_->ignorableWhitespace(WideView(chars, length)), "ignorableWhitespace");
 }
 
@@ -197,20 +211,48 @@ void HandlerBridge::NoteFailure(HRESULT code, std::u16string_view message, std::
 
 void HandlerBridge::Report(Severity severity, HRESULT code, std::u16string_view message,
                            std::u16string_view, std::uint64_t line, std::uint64_t column) {
-    if (severity != Severity::Warning) NoteFailure(code, message, line, column);
+    held_.push_back({severity, code, TidyMessage(message), line, column});
+    // A fatal error ends the parse: nothing follows to wait for.
+    if (severity == Severity::Fatal) DeliverHeld();
+}
+
+void HandlerBridge::DeliverHeld(const xercesc::Attributes* attributes) {
+    const std::u16string path = path_.Text();
+    std::vector<HeldReport> reports;
+    reports.swap(held_);
+    for (const HeldReport& report : reports) Deliver(report, path, attributes);
+}
+
+bool HandlerBridge::IsAboutText(HRESULT code) {
+    return code == codes::kValidityBase + xercesc::XMLValid::NoCharDataInCM ||
+           code == codes::kValidityBase + xercesc::XMLValid::NonWSContent;
+}
+
+void HandlerBridge::DeliverHeldAboutText() {
+    const auto firstOther = std::stable_partition(held_.begin(), held_.end(),
+                                                  [](const HeldReport& r) { return IsAboutText(r.code); });
+    if (firstOther == held_.begin()) return;
+    std::vector<HeldReport> aboutText(std::make_move_iterator(held_.begin()), std::make_move_iterator(firstOther));
+    held_.erase(held_.begin(), firstOther);
+    const std::u16string path = path_.Text();
+    for (const HeldReport& report : aboutText) Deliver(report, path, nullptr);
+}
+
+void HandlerBridge::Deliver(const HeldReport& report, std::u16string_view path,
+                            const xercesc::Attributes* attributes) {
+    const std::u16string message = Located(path, AttributeConcerned(report.message, attributes), report.message);
+    if (report.severity != Severity::Warning) NoteFailure(report.code, message, report.line, report.column);
     if (!errors_) return;
-    reportLocator_.Fix(line, column);
+    reportLocator_.Fix(report.line, report.column);
     HRESULT status = S_OK;
-    switch (severity) {
-        case Severity::Warning: status = errors_->ignorableWarning(&reportLocator_, message, code); break;
-        case Severity::Error: status = errors_->error(&reportLocator_, message, code); break;
-        case Severity::Fatal: status = errors_->fatalError(&reportLocator_, message, code); break;
+    switch (report.severity) {
+        case Severity::Warning: status = errors_->ignorableWarning(&reportLocator_, message, report.code); break;
+        case Severity::Error: status = errors_->error(&reportLocator_, message, report.code); break;
+        case Severity::Fatal: status = errors_->fatalError(&reportLocator_, message, report.code); break;
     }
     reportLocator_.Unfix();
-    if (FAILED(status))
-        throw ParseStop{code, WithPosition(message, line, column), true};
-    if (severity == Severity::Error && !exhaustive_)
-        throw ParseStop{code, WithPosition(message, line, column), true};
+    if (FAILED(status) || (report.severity == Severity::Error && !exhaustive_))
+        throw ParseStop{report.code, WithPosition(message, report.line, report.column), true};
 }
 
 void HandlerBridge::Stop(ParseStop& stop) {
@@ -225,6 +267,11 @@ void HandlerBridge::ReportStop(ParseStop& stop) {
 void HandlerBridge::TellStop(ParseStop& stop, std::uint64_t line, std::uint64_t column) {
     if (stop.reported) return;
     stop.reported = true;
+    try {
+        if (!held_.empty()) DeliverHeld();
+    } catch (const ParseStop&) {
+        // the parse is ending anyway; the stop below is the reason
+    }
     if (documentStarted_ && errors_) {
         reportLocator_.Fix(line, column);
         errors_->fatalError(&reportLocator_, stop.description, stop.code);

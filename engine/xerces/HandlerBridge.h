@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax2/Attributes.hpp>
@@ -11,6 +12,7 @@
 
 #include "../MSXML6_TLB.h"
 #include "../LateBound.h"
+#include "ElementPath.h"
 #include "ParseStop.h"
 #include "ReportingParser.h"
 
@@ -97,6 +99,21 @@ public:
     const std::u16string& FailureDescription() const { return failureDescription_; }
 
 private:
+    // A report waits for the next event, which tells which element it
+    // concerns: Xerces reports a start tag's problems before the element
+    // starts, problems in text before the text, and content problems
+    // before the element ends.
+    struct HeldReport {
+        Severity severity;
+        HRESULT code;
+        std::u16string message;
+        std::uint64_t line;
+        std::uint64_t column;
+    };
+    void Deliver(const HeldReport& report, std::u16string_view path, const xercesc::Attributes* attributes);
+    void DeliverHeld(const xercesc::Attributes* attributes = nullptr);
+    void DeliverHeldAboutText();
+    static bool IsAboutText(HRESULT code);
     void Check(HRESULT status, const char* operation);
     void TellStop(ParseStop& stop, std::uint64_t line, std::uint64_t column);
     void NoteFailure(HRESULT code, std::u16string_view message, std::uint64_t line,
@@ -108,6 +125,8 @@ private:
     ParseLocator documentLocator_;
     ParseLocator reportLocator_;
     AttributesView attributes_;
+    ElementPath path_;
+    std::vector<HeldReport> held_;
     bool documentStarted_ = false;
     bool failed_ = false;
     HRESULT failureCode_ = S_OK;

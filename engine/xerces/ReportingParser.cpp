@@ -29,7 +29,7 @@ Severity SeverityOf(xercesc::XMLErrorReporter::ErrTypes type) {
     }
 }
 
-[[noreturn]] void RefuseEntity(HRESULT code, const std::string& description) {
+[[noreturn]] void Refuse(HRESULT code, const std::string& description) {
     throw ParseStop{code, ToWide(description)};
 }
 
@@ -61,12 +61,18 @@ void ReportingParser::startElement(const xercesc::XMLElementDecl& elemDecl, cons
                                    const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList,
                                    const XMLSize_t attrCount, const bool isEmpty, const bool isRoot) {
     StopIfRefused();
+    if (!isEmpty && ++depth_ > kMaxDepth)
+        Stopping([] {
+            Refuse(codes::kTooDeep, "The document nests elements more than " + std::to_string(kMaxDepth) +
+                                              " levels deep; such documents are refused");
+        });
     SAX2XMLReaderImpl::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
 }
 
 void ReportingParser::endElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId,
                                  const bool isRoot, const XMLCh* const elemPrefix) {
     StopIfRefused();
+    if (depth_ > 0) --depth_;
     SAX2XMLReaderImpl::endElement(elemDecl, urlId, isRoot, elemPrefix);
 }
 
@@ -122,7 +128,7 @@ void ReportingParser::entityDecl(const xercesc::DTDEntityDecl& decl, const bool 
     const std::uint64_t size = ExpandedSize(std::u16string_view(decl.getValue(), decl.getValueLen()));
     Stopping([&] {
         if (size > kMaxEntityExpansion)
-            RefuseEntity(codes::kEntityTooLarge,
+            Refuse(codes::kEntityTooLarge,
                          "The entity '" + ToNarrow(decl.getName()) + "' would expand to more than " +
                              std::to_string(kMaxEntityExpansion) + " characters; such entities are refused");
     });
@@ -154,7 +160,7 @@ void ReportingParser::startEntityReference(const xercesc::XMLEntityDecl& decl) {
     expandedTotal_ += found != entitySizes_.end() ? found->second : 0;
     Stopping([&] {
         if (expandedTotal_ > kMaxTotalExpansion)
-            RefuseEntity(codes::kExpansionLimit,
+            Refuse(codes::kExpansionLimit,
                          "Entity references in this document expand to more than " +
                              std::to_string(kMaxTotalExpansion) + " characters; the parse was stopped");
     });
@@ -170,6 +176,7 @@ void ReportingParser::resetDocType() {
     entitySizes_.clear();
     expandedTotal_ = 0;
     entityDepth_ = 0;
+    depth_ = 0;
 }
 
 }  // namespace ostrel::xerces

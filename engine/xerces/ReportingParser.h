@@ -35,6 +35,10 @@ protected:
 inline constexpr std::uint64_t kMaxEntityExpansion = 1'000'000;
 inline constexpr std::uint64_t kMaxTotalExpansion = 16'000'000;
 inline constexpr std::size_t kMaxEntityReferences = 100'000;
+// Deeper documents are refused: the parser's namespace lookup walks the
+// whole element stack at every element, so time grows with the square of
+// the depth (100,000 levels take minutes), and no real document nests so.
+inline constexpr std::size_t kMaxDepth = 10'000;
 
 class ReportingParser final : public xercesc::SAX2XMLReaderImpl {
 public:
@@ -95,6 +99,7 @@ private:
     xercesc::SecurityManager security_;
     std::unordered_map<std::u16string, std::uint64_t> entitySizes_;
     std::uint64_t expandedTotal_ = 0;
+    std::size_t depth_ = 0;
     int entityDepth_ = 0;
 };
 

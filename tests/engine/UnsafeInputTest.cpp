@@ -152,13 +152,21 @@ TEST_F(UnsafeInputTest, QuadraticBlowupInAttributeIsBounded) {
     EXPECT_THAT(result.description, HasSubstr("more memory than the parser allows"));
 }
 
-TEST_F(UnsafeInputTest, DeepNestingNeitherCrashesNorHangs) {
+TEST_F(UnsafeInputTest, DeepNestingIsRefusedQuickly) {
     std::string doc;
     const int depth = 100000;
     for (int i = 0; i < depth; ++i) doc += "<r>";
     for (int i = 0; i < depth; ++i) doc += "</r>";
-    TimedParse(doc, 30);
-    SUCCEED();
+    const ParseResult result = TimedParse(doc, 5);
+    EXPECT_EQ(result.status, ostrel::codes::kTooDeep);
+    EXPECT_THAT(result.description, HasSubstr("more than 10000 levels"));
+}
+
+TEST_F(UnsafeInputTest, NestingWithinTheLimitIsAccepted) {
+    std::string doc;
+    for (int i = 0; i < 5000; ++i) doc += "<r>";
+    for (int i = 0; i < 5000; ++i) doc += "</r>";
+    EXPECT_EQ(TimedParse(doc, 5).status, S_OK);
 }
 
 }  // namespace

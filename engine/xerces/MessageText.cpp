@@ -1,0 +1,129 @@
+#include "MessageText.h"
+
+#include <cctype>
+#include <vector>
+
+namespace ostrel::xerces {
+namespace {
+
+bool IsWordChar(char16_t c) { return c < 128 && std::isalnum(static_cast<unsigned char>(c)); }
+
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const char16_t a = text[i] < 128 ? std::tolower(static_cast<unsigned char>(text[i])) : text[i];
+        const char16_t b = prefix[i] < 128 ? std::tolower(static_cast<unsigned char>(prefix[i])) : prefix[i];
+        if (a != b) return false;
+    }
+    return true;
+}
+
+// Drops "Type:SomethingException, Message:" (in any case and spacing) and a
+// bare "SomethingException: " wherever they stand.
+std::u16string WithoutExceptionNames(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t j = i;
+        if (StartsWithNoCase(text.substr(i), u"type:")) {
+            j = i + 5;
+            while (j < text.size() && text[j] == u' ') ++j;
+        }
+        std::size_t wordEnd = j;
+        while (wordEnd < text.size() && IsWordChar(text[wordEnd])) ++wordEnd;
+        const std::u16string_view word = text.substr(j, wordEnd - j);
+        if ((i == 0 || !IsWordChar(text[i - 1])) && word.size() > 9 && word.ends_with(u"Exception")) {
+            std::size_t k = wordEnd;
+            while (k < text.size() && (text[k] == u',' || text[k] == u':' || text[k] == u' ')) ++k;
+            for (std::u16string_view label : {u"message:", u"reason:"})
+                if (StartsWithNoCase(text.substr(k), label)) k += label.size();
+            while (k < text.size() && text[k] == u' ') ++k;
+            i = k;
+            continue;
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+std::u16string Tidied(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (char16_t c : text) {
+        if (c == u'\r' || c == u'\n' || c == u'\t') c = u' ';
+        if (c == u' ' && (out.empty() || out.back() == u' ')) continue;
+        if (c == u'.' && !out.empty() && out.back() == u'.') continue;
+        if ((c == u',' || c == u'.' || c == u':') && !out.empty() && out.back() == u' ') out.pop_back();
+        out += c;
+    }
+    while (!out.empty() && (out.back() == u' ' || out.back() == u'.' || out.back() == u',' || out.back() == u':'))
+        out.pop_back();
+    return out;
+}
+
+// The texts the message quotes between apostrophes, in order.
+std::vector<std::u16string_view> Quoted(std::u16string_view message) {
+    std::vector<std::u16string_view> quoted;
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t open = message.find(u'\'', pos);
+        if (open == std::u16string_view::npos) break;
+        const std::size_t close = message.find(u'\'', open + 1);
+        if (close == std::u16string_view::npos) break;
+        quoted.push_back(message.substr(open + 1, close - open - 1));
+        pos = close + 1;
+    }
+    return quoted;
+}
+
+// Whether the message quotes `token` as a value ("value 'x'"), not as the
+// name of an element or type.
+bool QuotedAsValue(std::u16string_view message, std::u16string_view token) {
+    std::u16string needle = u"value '";
+    needle += token;
+    needle += u'\'';
+    return message.find(needle) != std::u16string_view::npos;
+}
+
+}  // namespace
+
+std::u16string TidyMessage(std::u16string_view message) { return Tidied(WithoutExceptionNames(message)); }
+
+std::u16string AttributeConcerned(std::u16string_view message, const xercesc::Attributes* attributes) {
+    const auto quoted = Quoted(message);
+    if (attributes) {
+        for (std::u16string_view token : quoted)
+            for (XMLSize_t i = 0; i < attributes->getLength(); ++i)
+                if (token == attributes->getQName(i) || token == attributes->getLocalName(i))
+                    return attributes->getQName(i);
+        for (std::u16string_view token : quoted) {
+            if (!QuotedAsValue(message, token)) continue;
+            const XMLCh* match = nullptr;
+            for (XMLSize_t i = 0; i < attributes->getLength(); ++i)
+                if (token == attributes->getValue(i)) {
+                    if (match) return {};  // two attributes hold that value: say neither
+                    match = attributes->getQName(i);
+                }
+            if (match) return match;
+        }
+    }
+    const bool namesMissingOne = StartsWithNoCase(message, u"attribute '") ||
+                                 StartsWithNoCase(message, u"missing required attribute '");
+    if (namesMissingOne && !quoted.empty()) return std::u16string(quoted.front());
+    return {};
+}
+
+std::u16string Located(std::u16string_view path, std::u16string_view attribute, std::u16string_view message) {
+    std::u16string text(path);
+    if (!attribute.empty()) {
+        if (text != u"/") text += u'/';
+        text += u'@';
+        text += attribute;
+    }
+    text += u": ";
+    text += message;
+    return text;
+}
+
+}  // namespace ostrel::xerces

@@ -1,0 +1,119 @@
+// Every validation message starts with the path of the element it concerns
+// (and the attribute, where the problem is in one), then the parser's text.
+#include <gtest/gtest.h>
+
+#include "TestFiles.h"
+#include "uXMLFileReader.h"
+#include "xerces/MessageText.h"
+
+namespace ostrel::test {
+namespace {
+
+const std::string kSchema = std::string(OSTREL_FIXTURES_DIR) + "/messages/orders.xsd";
+const std::string kOrderStart = R"(<orders><order id="o1" number="1"><customer>Ann</customer>)";
+const std::string kItem = R"(<item sku="ABC-0001"><qty>1</qty></item>)";
+const std::string kEnd = "</order></orders>";
+
+struct LocationCase {
+    const char* name;
+    std::string document;
+    std::vector<std::string> messages;  // every message, whole
+};
+
+class MessageLocationTest : public ::testing::TestWithParam<LocationCase> {};
+
+TEST_P(MessageLocationTest, NamesTheElementAndTheProblem) {
+    ScratchDir dir;
+    TXMLFileReader reader;
+    reader.Silent = true;
+    reader.FileName = dir.Write("doc.xml", "<?xml version='1.0'?>\n" + GetParam().document);
+    EXPECT_FALSE(reader.Validate(kSchema));
+    ASSERT_TRUE(reader.Validator->Messages);
+    std::vector<std::string> messages;
+    for (std::size_t i = 0; i < reader.Validator->Messages->Count(); ++i)
+        messages.push_back(reader.Validator->Messages->Detail(i).Message);
+    EXPECT_EQ(messages, GetParam().messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MessageLocationTest,
+    ::testing::Values(
+        LocationCase{"unexpected_element", kOrderStart + kItem + "<surprise/>" + kEnd,
+                     {"/orders/order/surprise: no declaration found for element 'surprise'",
+                      "/orders/order: element 'surprise' is not allowed for content model '(customer,item+,remark?)'"}},
+        LocationCase{"missing_element", R"(<orders><order id="o1" number="1">)" + kItem + kEnd,
+                     {"/orders/order: element 'item' is not allowed for content model '(customer,item+,remark?)'"}},
+        LocationCase{"bad_simple_value", kOrderStart + R"(<item sku="ABC-0001"><qty>many</qty></item>)" + kEnd,
+                     {"/orders/order/item/qty: value 'many' does not match regular expression facet '[+\\-]?[0-9]+'"}},
+        LocationCase{"facet_violated", kOrderStart + R"(<item sku="ABC-0001"><qty>0</qty></item>)" + kEnd,
+                     {"/orders/order/item/qty: value '0' must be greater than or equal to minInclusive facet value '1'"}},
+        LocationCase{"bad_attribute_value", kOrderStart + R"(<item sku="abc"><qty>1</qty></item>)" + kEnd,
+                     {"/orders/order/item/@sku: value 'abc' does not match regular expression facet '[A-Z]{3}-[0-9]{4}'"}},
+        LocationCase{"missing_required_attribute", kOrderStart + "<item><qty>1</qty></item>" + kEnd,
+                     {"/orders/order/item/@sku: missing required attribute 'sku'"}},
+        LocationCase{"undeclared_attribute", kOrderStart + R"(<item sku="ABC-0001" colour="red"><qty>1</qty></item>)" + kEnd,
+                     {"/orders/order/item/@colour: attribute 'colour' is not declared for element 'item'"}},
+        LocationCase{"duplicate_id",
+                     R"(<orders><order id="o1" number="1"><customer>A</customer>)" + kItem +
+                         R"(</order><order id="o1" number="2"><customer>B</customer>)" + kItem + kEnd,
+                     {"/orders/order[2]/@id: ID value 'o1' is not unique"}},
+        LocationCase{"duplicate_key",
+                     R"(<orders><order id="o1" number="1"><customer>A</customer>)" + kItem +
+                         R"(</order><order id="o2" number="1"><customer>B</customer>)" + kItem + kEnd,
+                     {"/orders/order[2]: element 'orders' declares duplicate identity constraint key values"}},
+        LocationCase{"dangling_idref", kOrderStart + R"(<item sku="ABC-0001" ref="o9"><qty>1</qty></item>)" + kEnd,
+                     {"/orders: identity constraint key for element 'orders' not found",
+                      "/orders: ID attribute 'o9' is referenced but was never declared"}},
+        LocationCase{"wrong_root", R"(<order id="o1" number="1"><customer>Ann</customer>)" + kItem + "</order>",
+                     {"/order: no declaration found for element 'order'",
+                      "/order/@id: attribute 'id' is not declared for element 'order'",
+                      "/order/@number: attribute 'number' is not declared for element 'order'"}},
+        LocationCase{"nil_misuse",
+                     R"(<orders xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"><order id="o1" number="1"><customer>Ann</customer><item sku="ABC-0001"><qty>1</qty><note xsi:nil="true"/></item>)" + kEnd,
+                     {"/orders/order/item/note/@xsi:nil: 'xsi:nil' specified for non-nillable element 'note'"}},
+        LocationCase{"mixed_content_violation", kOrderStart + kItem + "<remark>loose text<b>x</b></remark>" + kEnd,
+                     {"/orders/order/remark: no character data is allowed by content model"}},
+        LocationCase{"positions_count_earlier_siblings_only",
+                     kOrderStart + kItem + kItem + R"(<item sku="ABC-0001"><qty>-2</qty></item>)" + kEnd,
+                     {"/orders/order/item[3]/qty: value '-2' must be greater than or equal to minInclusive facet value '1'"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(MessageLocationTest, PrefixesAsTheDocumentWritesThem) {
+    ScratchDir dir;
+    dir.Write("ns.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:o" xmlns="urn:o" elementFormDefault="qualified">
+      <xs:element name="list"><xs:complexType><xs:sequence><xs:element name="n" type="xs:int" maxOccurs="unbounded"/></xs:sequence></xs:complexType></xs:element></xs:schema>)");
+    TXMLFileReader reader;
+    reader.Silent = true;
+    reader.FileName = dir.Write("doc.xml", R"(<o:list xmlns:o="urn:o"><o:n>1</o:n><o:n>x</o:n></o:list>)");
+    EXPECT_FALSE(reader.Validate(dir.PathOf("ns.xsd")));
+    ASSERT_EQ(reader.Validator->Messages->Count(), 1u);
+    EXPECT_EQ(reader.Validator->Messages->Detail(0).Message,
+              "/o:list/o:n[2]: value 'x' does not match regular expression facet '[+\\-]?[0-9]+'");
+}
+
+struct TidyCase {
+    const char* name;
+    const char16_t* raw;
+    const char16_t* tidy;
+};
+
+class TidyMessageTest : public ::testing::TestWithParam<TidyCase> {};
+
+TEST_P(TidyMessageTest, DropsTheParsersInternalWords) {
+    EXPECT_EQ(ostrel::xerces::TidyMessage(GetParam().raw), GetParam().tidy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TidyMessageTest,
+    ::testing::Values(
+        TidyCase{"exception_class", u"Datatype error: Type:InvalidDatatypeValueException, Message:Value 'x' is not valid.",
+                 u"Datatype error: Value 'x' is not valid"},
+        TidyCase{"exception_reason", u"type: InvalidDatatypeFacetException, reason: facet 'max' is bad",
+                 u"facet 'max' is bad"},
+        TidyCase{"spaces_and_stops", u"value  'a'   is bad ..", u"value 'a' is bad"},
+        TidyCase{"line_breaks", u"first\nsecond", u"first second"},
+        TidyCase{"plain_text_kept", u"element 'x' is not allowed", u"element 'x' is not allowed"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace ostrel::test
