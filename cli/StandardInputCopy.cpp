@@ -3,10 +3,9 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
-#include <system_error>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -50,6 +49,12 @@ void ReleaseSignals() {
     pathForSignals[0] = '\0';
 }
 
+// TMPDIR as given, like other tools: a wrong one is reported, not bypassed.
+std::string TemporaryFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder && *folder ? folder : "/tmp";
+}
+
 bool WriteAll(int descriptor, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(descriptor, data, size);
@@ -70,9 +75,7 @@ StandardInputCopy::StandardInputCopy() {
         failure_ = std::strerror(errno);
         return;
     }
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    std::string pattern = ((error ? std::filesystem::path("/tmp") : folder) / "ostrel-check-XXXXXX").string();
+    std::string pattern = TemporaryFolder() + "/ostrel-check-XXXXXX";
     const int descriptor = ::mkstemp(pattern.data());
     if (descriptor < 0) {
         failure_ = std::string("no temporary file for it: ") + std::strerror(errno);
