@@ -1,0 +1,88 @@
+// What ostrel-check makes of its command line: help, version, the ways of
+// spelling an option, and clear refusals of everything else.
+#include <gtest/gtest.h>
+
+#include "CheckFixtures.h"
+#include "ProgramRun.h"
+
+namespace ostrel::test {
+namespace {
+
+struct UsageCase {
+    const char* name;
+    std::vector<const char*> arguments;
+    const char* complaint;  // the start of the first line on standard error
+};
+
+void PrintTo(const UsageCase& c, std::ostream* out) { *out << c.name; }
+
+class UsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrorTest, IsRefusedWithAHintAndNothingIsChecked) {
+    const CheckFixtures fixtures;
+    const ProgramResult result =
+        RunCheck(std::vector<std::string>(GetParam().arguments.begin(), GetParam().arguments.end()), fixtures.Folder());
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.output, "");
+    const std::vector<std::string> lines = LinesOf(result.errors);
+    ASSERT_EQ(lines.size(), 2u) << result.errors;
+    EXPECT_TRUE(lines[0].starts_with(std::string("ostrel-check: ") + GetParam().complaint)) << lines[0];
+    EXPECT_EQ(lines[1], "Try 'ostrel-check --help' for more information.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, UsageErrorTest,
+    ::testing::Values(
+        UsageCase{"nothing", {}, "no schema given"},
+        UsageCase{"no_schema", {"valid.xml"}, "no schema given"},
+        UsageCase{"no_files", {"-s", "FileMapping.xsd"}, "no XML files given"},
+        UsageCase{"schema_without_value", {"valid.xml", "-s"}, "option '-s' needs a value"},
+        UsageCase{"schema_twice", {"-s", "FileMapping.xsd", "--schema=broken.xsd", "valid.xml"}, "the schema is given more than once"},
+        UsageCase{"schema_from_standard_input", {"-s", "-", "valid.xml"}, "the schema cannot be read from standard input"},
+        UsageCase{"standard_input_twice", {"-s", "FileMapping.xsd", "-", "-"}, "standard input ('-') can be given only once"},
+        UsageCase{"unknown_long_option", {"--frobnicate", "-s", "FileMapping.xsd", "valid.xml"}, "unknown option '--frobnicate'"},
+        UsageCase{"unknown_short_option", {"-x", "-s", "FileMapping.xsd", "valid.xml"}, "unknown option '-x'"},
+        UsageCase{"zero_jobs", {"-j", "0", "-s", "FileMapping.xsd", "valid.xml"}, "invalid number of jobs '0'"},
+        UsageCase{"jobs_not_a_number", {"--jobs=two", "-s", "FileMapping.xsd", "valid.xml"}, "invalid number of jobs 'two'"},
+        UsageCase{"jobs_with_junk", {"-j2x", "-s", "FileMapping.xsd", "valid.xml"}, "invalid number of jobs '2x'"},
+        UsageCase{"too_many_jobs", {"-j", "99999999999", "-s", "FileMapping.xsd", "valid.xml"}, "invalid number of jobs"},
+        UsageCase{"negative_jobs", {"-j", "-2", "-s", "FileMapping.xsd", "valid.xml"}, "invalid number of jobs '-2'"},
+        UsageCase{"unknown_format", {"--format=xml", "-s", "FileMapping.xsd", "valid.xml"}, "unknown format 'xml'"},
+        UsageCase{"format_without_value", {"-s", "FileMapping.xsd", "valid.xml", "--format"}, "option '--format' needs a value"},
+        UsageCase{"help_with_value", {"--help=yes"}, "option '--help' takes no value"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLineTest, HelpGoesToStandardOutput) {
+    const ProgramResult result = RunCheck({"--help"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.output.starts_with("Usage: ostrel-check ")) << result.output;
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(RunCheck({"-h"}).output, result.output);
+}
+
+TEST(CommandLineTest, VersionIsTheProjects) {
+    const ProgramResult result = RunCheck({"--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, "ostrel-check " OSTREL_VERSION "\n");
+}
+
+// Every spelling of the same request gives the same answer.
+TEST(CommandLineTest, OptionsMayBeSpelledTheUsualWays) {
+    const CheckFixtures fixtures;
+    fixtures.Write("-dash.xml", ExampleText("valid.xml"));
+    const std::vector<std::vector<std::string>> spellings = {
+        {"-s", "FileMapping.xsd", "--format", "brief", "-j", "1", "--", "-dash.xml"},
+        {"-sFileMapping.xsd", "--format=brief", "-j1", "--", "-dash.xml"},
+        {"--schema", "FileMapping.xsd", "--jobs", "1", "--format", "brief", "--", "-dash.xml"},
+        {"--", "-dash.xml"},
+    };
+    for (std::vector<std::string> arguments : spellings) {
+        if (arguments.size() == 2) arguments.insert(arguments.begin(), {"--jobs=1", "--schema=FileMapping.xsd", "--format=brief"});
+        const ProgramResult result = RunCheck(arguments, fixtures.Folder());
+        EXPECT_EQ(result.output, "-dash.xml: VALID\n") << arguments[0];
+        EXPECT_EQ(result.exitCode, 0);
+    }
+}
+
+}  // namespace
+}  // namespace ostrel::test
