@@ -49,17 +49,19 @@ public:
           outputIsTerminal_(::isatty(STDOUT_FILENO) == 1) {}
 
     void Print(const FileOutcome& outcome) {
-        if (!outcome.errors.empty() || (outcome.output.size() > 0 && outputIsTerminal_)) progress_.Erase();
+        if (!outcome.errors.empty() || (!outcome.output.empty() && outputIsTerminal_)) progress_.Erase();
         if (!outcome.errors.empty()) {
             std::fflush(stdout);  // keeps both streams in argument order on a terminal
             std::fputs(outcome.errors.c_str(), stderr);
         }
-        if (!outcome.output.empty()) {
-            if (printedAny_ && format_ == OutputFormat::Report) std::fputc('\n', stdout);
-            std::fwrite(outcome.output.data(), 1, outcome.output.size(), stdout);
-            printedAny_ = true;
-            if (outputIsTerminal_) std::fflush(stdout);
-        }
+        if (outcome.output.empty()) return;
+        const bool separated = printedAny_ && format_ == OutputFormat::Report;
+        if (separated) std::fputc('\n', stdout);
+        std::fwrite(outcome.output.data(), 1, outcome.output.size(), stdout);
+        // One write per file: processes started side by side (xargs -P)
+        // that share a pipe never split each other's lines.
+        std::fflush(stdout);
+        printedAny_ = true;
     }
 
     void ShowProgress(std::size_t done) { progress_.Show(done); }
