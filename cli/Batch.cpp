@@ -1,15 +1,13 @@
 #include "Batch.h"
 
+#include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
 
-#include <unistd.h>
-
 #include "FileChecker.h"
-#include "ProgressLine.h"
+#include "OutcomePrinter.h"
 #include "ResultBoard.h"
 
 namespace ostrel::cli {
@@ -41,50 +39,6 @@ std::vector<std::jthread> StartWorkers(unsigned count, const std::vector<InputFi
     return workers;
 }
 
-class Printer {
-public:
-    Printer(OutputFormat format, std::size_t fileCount)
-        : format_(format),
-          progress_(fileCount, ProgressLine::WantedFor(fileCount)),
-          outputIsTerminal_(::isatty(STDOUT_FILENO) == 1) {}
-
-    void Print(const FileOutcome& outcome) {
-        if (!outcome.errors.empty() || (!outcome.output.empty() && outputIsTerminal_)) progress_.Erase();
-        if (!outcome.errors.empty()) {
-            std::fflush(stdout);  // keeps both streams in argument order on a terminal
-            std::fputs(outcome.errors.c_str(), stderr);
-        }
-        if (outcome.output.empty()) return;
-        const bool separated = printedAny_ && format_ == OutputFormat::Report;
-        if (separated) std::fputc('\n', stdout);
-        std::fwrite(outcome.output.data(), 1, outcome.output.size(), stdout);
-        // One write per file: processes started side by side (xargs -P)
-        // that share a pipe never split each other's lines.
-        std::fflush(stdout);
-        printedAny_ = true;
-    }
-
-    void ShowProgress(std::size_t done) { progress_.Show(done); }
-    void EraseProgress() { progress_.Erase(); }
-    bool PrintedAny() const { return printedAny_; }
-
-private:
-    OutputFormat format_;
-    ProgressLine progress_;
-    bool outputIsTerminal_;
-    bool printedAny_ = false;
-};
-
-void PrintSummary(const Tally& tally, OutputFormat format, bool printedAny) {
-    if (format == OutputFormat::Gnu) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", tally.Summary().c_str());
-        return;
-    }
-    if (printedAny && format == OutputFormat::Report) std::fputc('\n', stdout);
-    std::printf("%s\n", tally.Summary().c_str());
-}
-
 }  // namespace
 
 Tally RunBatch(const std::vector<InputFile>& files, const BatchSettings& settings) {
@@ -93,7 +47,7 @@ Tally RunBatch(const std::vector<InputFile>& files, const BatchSettings& setting
     const auto workerCount = static_cast<unsigned>(std::min<std::size_t>(settings.jobs, files.size()));
     std::vector<std::jthread> workers = StartWorkers(workerCount, files, settings, nextFile, board);
 
-    Printer printer(settings.format, files.size());
+    OutcomePrinter printer(settings.format, files.size());
     Tally tally;
     for (std::size_t printed = 0; printed < files.size();) {
         for (const FileOutcome& outcome : board.TakeInOrder(printed, 100ms)) {
@@ -103,8 +57,7 @@ Tally RunBatch(const std::vector<InputFile>& files, const BatchSettings& setting
         }
         printer.ShowProgress(board.CompletedCount());
     }
-    printer.EraseProgress();
-    if (files.size() > 1) PrintSummary(tally, settings.format, printer.PrintedAny());
+    if (files.size() > 1) printer.PrintSummary(tally);
     return tally;
 }
 
