@@ -220,7 +220,8 @@ void HandlerBridge::DeliverHeld(const xercesc::Attributes* attributes) {
     const std::u16string path = path_.Text();
     std::vector<HeldReport> reports;
     reports.swap(held_);
-    for (const HeldReport& report : reports) Deliver(report, path, attributes);
+    const AttributeIndex index(attributes);
+    for (const HeldReport& report : reports) Deliver(report, path, attributes ? &index : nullptr);
 }
 
 bool HandlerBridge::IsAboutText(HRESULT code) {
@@ -239,7 +240,7 @@ void HandlerBridge::DeliverHeldAboutText() {
 }
 
 void HandlerBridge::Deliver(const HeldReport& report, std::u16string_view path,
-                            const xercesc::Attributes* attributes) {
+                            const AttributeIndex* attributes) {
     const std::u16string message = Located(path, AttributeConcerned(report.message, attributes), report.message);
     if (report.severity != Severity::Warning) NoteFailure(report.code, message, report.line, report.column);
     if (!errors_) return;

@@ -13,6 +13,7 @@
 #include "../MSXML6_TLB.h"
 #include "../LateBound.h"
 #include "ElementPath.h"
+#include "MessageText.h"
 #include "ParseStop.h"
 #include "ReportingParser.h"
 
@@ -110,7 +111,7 @@ private:
         std::uint64_t line;
         std::uint64_t column;
     };
-    void Deliver(const HeldReport& report, std::u16string_view path, const xercesc::Attributes* attributes);
+    void Deliver(const HeldReport& report, std::u16string_view path, const AttributeIndex* attributes);
     void DeliverHeld(const xercesc::Attributes* attributes = nullptr);
     void DeliverHeldAboutText();
     static bool IsAboutText(HRESULT code);

@@ -90,23 +90,35 @@ bool QuotedAsValue(std::u16string_view message, std::u16string_view token) {
 
 std::u16string TidyMessage(std::u16string_view message) { return Tidied(WithoutExceptionNames(message)); }
 
-std::u16string AttributeConcerned(std::u16string_view message, const xercesc::Attributes* attributes) {
+AttributeIndex::AttributeIndex(const xercesc::Attributes* attributes) {
+    if (!attributes) return;
+    for (XMLSize_t i = 0; i < attributes->getLength(); ++i) {
+        const XMLCh* qname = attributes->getQName(i);
+        names_.emplace(qname, qname);
+        names_.emplace(attributes->getLocalName(i), qname);
+        const auto [slot, added] = values_.emplace(attributes->getValue(i), qname);
+        if (!added) slot->second = nullptr;
+    }
+}
+
+const XMLCh* AttributeIndex::ByName(std::u16string_view name) const {
+    const auto found = names_.find(name);
+    return found == names_.end() ? nullptr : found->second;
+}
+
+const XMLCh* AttributeIndex::ByValue(std::u16string_view value) const {
+    const auto found = values_.find(value);
+    return found == values_.end() ? nullptr : found->second;
+}
+
+std::u16string AttributeConcerned(std::u16string_view message, const AttributeIndex* attributes) {
     const auto quoted = Quoted(message);
     if (attributes) {
         for (std::u16string_view token : quoted)
-            for (XMLSize_t i = 0; i < attributes->getLength(); ++i)
-                if (token == attributes->getQName(i) || token == attributes->getLocalName(i))
-                    return attributes->getQName(i);
-        for (std::u16string_view token : quoted) {
-            if (!QuotedAsValue(message, token)) continue;
-            const XMLCh* match = nullptr;
-            for (XMLSize_t i = 0; i < attributes->getLength(); ++i)
-                if (token == attributes->getValue(i)) {
-                    if (match) return {};  // two attributes hold that value: say neither
-                    match = attributes->getQName(i);
-                }
-            if (match) return match;
-        }
+            if (const XMLCh* name = attributes->ByName(token)) return name;
+        for (std::u16string_view token : quoted)
+            if (QuotedAsValue(message, token))
+                if (const XMLCh* name = attributes->ByValue(token)) return name;
     }
     const bool namesMissingOne = StartsWithNoCase(message, u"attribute '") ||
                                  StartsWithNoCase(message, u"missing required attribute '");

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (address and undefined-behaviour
+# sanitizers) and runs each for the given number of seconds.
+# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]   (targets: InstanceFuzzer SchemaFuzzer)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+shift || true
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(InstanceFuzzer SchemaFuzzer)
+
+scripts/setup.sh build fuzz
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DOSTREL_FUZZ=ON -DOSTREL_SANITIZE=ON -DOSTREL_BUILD_UI=OFF -DOSTREL_BUILD_TESTS=OFF >/dev/null
+cmake --build build/fuzz --target "${targets[@]}"
+
+for target in "${targets[@]}"; do
+  corpus="build/fuzz/corpus-$target"
+  mkdir -p "$corpus"
+  case "$target" in
+    InstanceFuzzer) cp -n examples/*.xml "$corpus"/ ;;
+    SchemaFuzzer)   cp -n examples/*.xsd tests/fixtures/messages/*.xsd "$corpus"/ ;;
+  esac
+  mkdir -p "build/fuzz/findings-$target"
+  echo "== $target for ${seconds}s"
+  LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+    "build/fuzz/tests/fuzz/$target" "$corpus" -max_total_time="$seconds" -max_len=65536 \
+      -dict=tests/fuzz/xml.dict -timeout=20 -rss_limit_mb=4096 -artifact_prefix="build/fuzz/findings-$target/" -print_final_stats=1
+done
