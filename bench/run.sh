@@ -107,6 +107,9 @@ measure() {
 
 machine_state() {
     echo "$(date -u '+%Y-%m-%d %H:%M:%S UTC'), $(nproc) cores, load:$(uptime | sed 's/.*load average://')"
+    local tree
+    tree=$(git -C "$ROOT" status --porcelain -- engine | wc -l)
+    echo "engine built from $(git -C "$ROOT" rev-parse --short HEAD)$( ((tree > 0)) && echo " with $tree uncommitted file(s) in engine/")"
     if pgrep -f Fuzzer >/dev/null; then echo "warning: fuzzers are running; figures are not clean"; fi
 }
 

@@ -1,0 +1,61 @@
+#include "lean_path.h"
+
+namespace ostrel::bench {
+
+std::size_t LeanPath::FindChild(Frame& parent, std::u16string_view qname) {
+    std::vector<Child>& children = parent.children;
+    const std::size_t count = children.size();
+    if (count > 0) {
+        const std::size_t last = parent.lastChild;
+        const std::size_t next = last + 1 < count ? last + 1 : 0;
+        if (children[next].name == qname) return next;
+        if (children[last].name == qname) return last;
+        for (std::size_t i = 0; i < count; ++i)
+            if (children[i].name == qname) return i;
+    }
+    children.push_back({std::u16string(qname), 0, 0});
+    return count;
+}
+
+void LeanPath::Push(std::u16string_view qname) {
+    Frame& parent = depth_ == 0 ? document_ : frames_[depth_ - 1];
+    const std::size_t index = FindChild(parent, qname);
+    parent.lastChild = index;
+    Child& child = parent.children[index];
+    if (child.generation != parent.generation) {
+        child.generation = parent.generation;
+        child.count = 0;
+    }
+    const std::uint64_t position = ++child.count;
+    if (depth_ == frames_.size()) frames_.emplace_back();
+    Frame& frame = frames_[depth_++];
+    frame.nameIndex = index;
+    frame.position = position;
+    ++frame.generation;  // the counts of the previous instance's children no longer hold
+    if (frame.children.size() > kKeptNames) {
+        frame.children.clear();
+        frame.lastChild = 0;
+    }
+}
+
+void LeanPath::Pop() {
+    if (depth_ > 0) --depth_;
+}
+
+std::u16string LeanPath::Text() const {
+    if (depth_ == 0) return document_.children.empty() ? u"/" : u"/" + document_.children[document_.lastChild].name;
+    std::u16string text;
+    for (std::size_t level = 0; level < depth_; ++level) {
+        const Frame& frame = frames_[level];
+        text += u'/';
+        text += ParentOf(level).children[frame.nameIndex].name;
+        if (frame.position > 1) {
+            text += u'[';
+            for (char c : std::to_string(frame.position)) text += static_cast<char16_t>(c);
+            text += u']';
+        }
+    }
+    return text;
+}
+
+}  // namespace ostrel::bench
