@@ -1,6 +1,17 @@
 #include "lean_path.h"
 
+#include <cstring>
+
 namespace ostrel::bench {
+namespace {
+
+// Names are short: a length check and memcmp beat the character loop of
+// char_traits<char16_t>::compare.
+bool SameName(const std::u16string& kept, std::u16string_view name) {
+    return kept.size() == name.size() && std::memcmp(kept.data(), name.data(), name.size() * sizeof(char16_t)) == 0;
+}
+
+}  // namespace
 
 std::size_t LeanPath::FindChild(Frame& parent, std::u16string_view qname) {
     std::vector<Child>& children = parent.children;
@@ -8,10 +19,10 @@ std::size_t LeanPath::FindChild(Frame& parent, std::u16string_view qname) {
     if (count > 0) {
         const std::size_t last = parent.lastChild;
         const std::size_t next = last + 1 < count ? last + 1 : 0;
-        if (children[next].name == qname) return next;
-        if (children[last].name == qname) return last;
+        if (SameName(children[next].name, qname)) return next;
+        if (SameName(children[last].name, qname)) return last;
         for (std::size_t i = 0; i < count; ++i)
-            if (children[i].name == qname) return i;
+            if (SameName(children[i].name, qname)) return i;
     }
     children.push_back({std::u16string(qname), 0, 0});
     return count;
@@ -40,6 +51,11 @@ void LeanPath::Push(std::u16string_view qname) {
 
 void LeanPath::Pop() {
     if (depth_ > 0) --depth_;
+}
+
+std::u16string_view LeanPath::CurrentName() const {
+    if (depth_ == 0) return {};
+    return ParentOf(depth_ - 1).children[frames_[depth_ - 1].nameIndex].name;
 }
 
 std::u16string LeanPath::Text() const {

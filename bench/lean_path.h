@@ -3,7 +3,8 @@
 // copied per element. A frame names its element by the index of that name
 // among its parent's children; a parent keeps its children's names from
 // one instance to the next and tells stale counts by a generation number;
-// and the child that came last, or the one after it, is tried first.
+// the child that came last, or the one after it, is tried first; and the
+// name kept is handed back at the element's end, so it is not measured again.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,9 @@ public:
     void Push(std::u16string_view qname);
     void Pop();
     std::u16string Text() const;
+    // The qualified name of the current element, as it was pushed; empty
+    // before the root. Valid until the next Push.
+    std::u16string_view CurrentName() const;
 
 private:
     struct Child {

@@ -35,9 +35,11 @@ void LeanHandler::startElement(const XMLCh* const uri, const XMLCh* const localn
     sink_.Start(Uri(uri), local, qualified);
 }
 
-void LeanHandler::endElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname) {
-    const std::u16string_view local = ViewOf(localname);
-    sink_.End(Uri(uri), local, qname == localname ? local : ViewOf(qname));
+// The names at an element's end are those of its start, which the path kept.
+void LeanHandler::endElement(const XMLCh* const uri, const XMLCh* const, const XMLCh* const) {
+    const std::u16string_view qualified = path_.CurrentName();
+    const std::size_t colon = qualified.find(u':');
+    sink_.End(Uri(uri), colon == std::u16string_view::npos ? qualified : qualified.substr(colon + 1), qualified);
     path_.Pop();
 }
 

@@ -55,7 +55,8 @@ private:
 // The proposal: the namespace measured once per pointer (the parser's URI
 // pool keeps each text at one address for the whole parse), the qualified
 // name reused when it is the local name (the parser passes the same pointer
-// for an unprefixed element), and LeanPath.
+// for an unprefixed element), LeanPath, and the names at an element's end
+// taken from the path rather than measured again.
 class LeanHandler final : public CountingHandler {
 public:
     explicit LeanHandler(ContentSink& sink) : sink_(sink) {}
