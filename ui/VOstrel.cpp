@@ -1,0 +1,196 @@
+#include "VOstrel.h"
+
+#include <QFileDialog>
+#include <QIcon>
+#include <QScreen>
+#include <optional>
+#include <utility>
+
+#include "CentredMessageBox.h"
+#include "CursorOverride.h"
+#include "DefaultSchema.h"
+#include "ExistingFile.h"
+#include "FileDropFilter.h"
+#include "RightAnchors.h"
+#include "WindowPlacement.h"
+#include "uValidationReport.h"
+
+namespace {
+
+// The client area below the menu bar, as the form was laid out.
+constexpr QSize kClientSize{387, 295};
+// The setup strip's controls were placed for a font 11 pixels high.
+constexpr int kDesignFontPixels = 11;
+
+constexpr char kXMLPathMessage[] = "A valid path to an XML file must be specified.";
+constexpr char kSchemaPathMessage[] = "A valid path to an XML Schema file must be specified.";
+constexpr char kAboutText[] =
+    "The Ostrel utility program simply allows you to compare\n"
+    "an XML file against an XML Schema file (xsd) to ensure that your XML file\n"
+    "is valid.";
+
+// Runs `body`; gives the message of whatever it threw, or nothing.
+template <class Body>
+std::optional<std::string> FailureOf(Body&& body) {
+    try {
+        body();
+        return std::nullopt;
+    } catch (const Exception& failure) {
+        return failure.Message();
+    } catch (const std::exception& failure) {
+        return std::string(failure.what());
+    } catch (...) {
+        return std::string("Unknown failure");
+    }
+}
+
+std::unique_ptr<TXMLFileReader> MakeSilentReader() {
+    auto reader = std::make_unique<TXMLFileReader>();
+    reader->Silent = true;
+    return reader;
+}
+
+QFileDialog* MakeOpenDialog(QWidget* owner, const char* name, const QString& title, const QString& filter) {
+    auto* dialog = new QFileDialog(owner, title);
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(filter);
+    dialog->setSizeGripEnabled(true);
+    return dialog;
+}
+
+// Runs `dialog`; on acceptance the chosen file's full path replaces the
+// box's text. Cancelling changes nothing.
+void ChooseInto(QFileDialog* dialog, QLineEdit* box) {
+    if (dialog->exec() != QDialog::Accepted) return;
+    const QStringList chosen = dialog->selectedFiles();
+    if (chosen.isEmpty()) return;
+    box->setText(chosen.first());
+    dialog->selectFile(chosen.first());
+}
+
+}  // namespace
+
+TOstrelMain::TOstrelMain(QWidget* parent) : QMainWindow(parent) {
+    setupUi(this);
+    SetUpGeometry();
+    SetUpDialogs();
+    ConnectHandlers();
+    FormCreate();
+}
+
+TOstrelMain::~TOstrelMain() { FormDestroy(); }
+
+void TOstrelMain::SetUpGeometry() {
+    setWindowIcon(QIcon(QStringLiteral(":/ostrel/ostrel.xpm")));
+    bbtValidate->setIcon(QIcon(QStringLiteral(":/ostrel/validate.xpm")));
+
+    QFont designFont = pnlSetup->font();
+    designFont.setPixelSize(kDesignFontPixels);
+    pnlSetup->setFont(designFont);
+    // Labels fit their text, as they did in the font they were laid out for.
+    for (QLabel* label : {lblXMLFile, lblXMLSchema}) label->resize(label->size().expandedTo(label->sizeHint()));
+
+    auto* anchors = new TRightAnchors(pnlSetup, kClientSize.width());
+    anchors->Stretch(edXMLFile);
+    anchors->Stretch(edXMLSchemaFile);
+    anchors->Follow(sbOpenXMLFile);
+    anchors->Follow(sbOpenXMLSchemaFile);
+    anchors->Follow(bbtValidate);
+    new TFileDropFilter(edXMLFile);
+    new TFileDropFilter(edXMLSchemaFile);
+
+    resize(kClientSize.width(), kClientSize.height() + mmVerify->heightForWidth(kClientSize.width()));
+    // The frame's size is not known before the window is shown: the window's
+    // own size has to do.
+    if (const QScreen* shownOn = screen()) move(PlaceOnScreen(kDesignedPosition, size(), shownOn->availableGeometry()));
+}
+
+void TOstrelMain::SetUpDialogs() {
+    dlgOpenXMLFile = MakeOpenDialog(this, "dlgOpenXMLFile", QStringLiteral("Select an XML File"),
+                                    QStringLiteral("XML Files (*.xml)"));
+    dlgOpenXMLSchemaFile = MakeOpenDialog(this, "dlgOpenXMLSchemaFile", QStringLiteral("Select an XML Schema File"),
+                                          QStringLiteral("XML Schema Files (*.xsd)"));
+}
+
+void TOstrelMain::ConnectHandlers() {
+    connect(bbtValidate, &QToolButton::clicked, this, &TOstrelMain::bbtValidateClick);
+    connect(sbOpenXMLFile, &QToolButton::clicked, this, &TOstrelMain::sbOpenXMLFileClick);
+    connect(miOpenXMLFile1, &QAction::triggered, this, &TOstrelMain::sbOpenXMLFileClick);
+    connect(sbOpenXMLSchemaFile, &QToolButton::clicked, this, &TOstrelMain::sbOpenXMLSchemaFileClick);
+    connect(miOpenXMLSchemaFile1, &QAction::triggered, this, &TOstrelMain::sbOpenXMLSchemaFileClick);
+    connect(miAbout1, &QAction::triggered, this, &TOstrelMain::miAbout1Click);
+    connect(miExit1, &QAction::triggered, this, &TOstrelMain::miExit1Click);
+}
+
+void TOstrelMain::FormCreate() {
+    const auto failure = FailureOf([&] { FileReader = MakeSilentReader(); });
+    if (failure)
+        ShowCentredMessage(this, QMessageBox::Critical, QCoreApplication::applicationName(),
+                           QString::fromStdString(*failure));
+}
+
+void TOstrelMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+// A window that is restored or shown again keeps whatever the user typed.
+void TOstrelMain::FormShow() {
+    if (std::exchange(shownBefore_, true)) return;
+    const QString schema = DefaultSchemaIn(QCoreApplication::applicationDirPath());
+    if (!schema.isEmpty()) edXMLSchemaFile->setText(schema);
+}
+
+void TOstrelMain::FormDestroy() { FileReader.reset(); }
+
+void TOstrelMain::bbtValidateClick() {
+    const std::string xmlPath = edXMLFile->text().toStdString();
+    const std::string schemaPath = edXMLSchemaFile->text().toStdString();
+    std::string report;
+    {
+        const TCursorOverride busy(Qt::WaitCursor);
+        report = RunValidation(xmlPath, schemaPath);
+    }
+    meDetail->setPlainText(QString::fromStdString(report));
+}
+
+std::string TOstrelMain::RunValidation(const std::string& xmlPath, const std::string& schemaPath) {
+    std::string report;
+    if (const auto failure = FailureOf([&] { report = CheckedValidation(xmlPath, schemaPath); }))
+        return BuildFailureReport(*failure);
+    return report;
+}
+
+// Whatever this throws ends the run with the failure report. A reader that
+// cannot be built leaves the window without one; the next run tries again.
+std::string TOstrelMain::CheckedValidation(const std::string& xmlPath, const std::string& schemaPath) {
+    FileReader.reset();
+    FileReader = MakeSilentReader();
+    if (!IsExistingFile(xmlPath)) {
+        RefusePath(kXMLPathMessage);
+        return {};
+    }
+    if (!IsExistingFile(schemaPath)) {
+        RefusePath(kSchemaPathMessage);
+        return {};
+    }
+    meDetail->clear();
+    return ValidateAndReport(*FileReader, xmlPath, schemaPath).Report;
+}
+
+void TOstrelMain::RefusePath(const char* message) {
+    ShowCentredMessage(this, QMessageBox::Critical, QStringLiteral("Error"), QString::fromLatin1(message));
+}
+
+void TOstrelMain::sbOpenXMLFileClick() { ChooseXMLFile(); }
+void TOstrelMain::sbOpenXMLSchemaFileClick() { ChooseXMLSchemaFile(); }
+void TOstrelMain::ChooseXMLFile() { ChooseInto(dlgOpenXMLFile, edXMLFile); }
+void TOstrelMain::ChooseXMLSchemaFile() { ChooseInto(dlgOpenXMLSchemaFile, edXMLSchemaFile); }
+
+void TOstrelMain::miAbout1Click() {
+    ShowCentredMessage(this, QMessageBox::Information, QStringLiteral("Information"), QString::fromLatin1(kAboutText));
+}
+
+void TOstrelMain::miExit1Click() { close(); }
