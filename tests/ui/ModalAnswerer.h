@@ -1,0 +1,51 @@
+// Answers the modal windows a test makes the window open, so that no test
+// waits on one, and writes down what each message box said.
+#pragma once
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QFileDialog;
+
+namespace ostrel::test {
+
+struct TSeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons standardButtons;
+    qsizetype buttonCount = 0;
+    QPoint offCentre;                        // the box's centre less its screen's free area's centre
+    std::optional<Qt::CursorShape> cursor;   // the application's override cursor meanwhile
+};
+
+// While it lives, every message box that opens is written down and closed
+// with its first button, and every file dialog is handed to onFileDialog
+// (a dialog still open after that is cancelled; the boxes it opens are
+// answered too).
+class TModalAnswerer {
+public:
+    TModalAnswerer();
+    TModalAnswerer(const TModalAnswerer&) = delete;
+    TModalAnswerer& operator=(const TModalAnswerer&) = delete;
+
+    std::vector<TSeenBox> boxes;
+    std::function<void(QFileDialog&)> onFileDialog;
+    int fileDialogsSeen = 0;
+
+private:
+    void Answer();
+    void HandleFileDialog(QFileDialog& dialog);
+
+    QTimer timer_;
+    QPointer<QFileDialog> busyWith_;
+};
+
+// Picks `path` in an open file dialog and accepts it, as a user would.
+void AcceptFile(QFileDialog& dialog, const QString& path);
+
+}  // namespace ostrel::test
