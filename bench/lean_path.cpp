@@ -24,7 +24,8 @@ std::size_t LeanPath::FindChild(Frame& parent, std::u16string_view qname) {
         for (std::size_t i = 0; i < count; ++i)
             if (SameName(children[i].name, qname)) return i;
     }
-    children.push_back({std::u16string(qname), 0, 0});
+    const std::size_t colon = qname.find(u':');
+    children.push_back({std::u16string(qname), colon == std::u16string_view::npos ? 0 : colon + 1, 0, 0});
     return count;
 }
 
@@ -41,6 +42,7 @@ void LeanPath::Push(std::u16string_view qname) {
     if (depth_ == frames_.size()) frames_.emplace_back();
     Frame& frame = frames_[depth_++];
     frame.nameIndex = index;
+    frame.named = &child;
     frame.position = position;
     ++frame.generation;  // the counts of the previous instance's children no longer hold
     if (frame.children.size() > kKeptNames) {
@@ -54,8 +56,13 @@ void LeanPath::Pop() {
 }
 
 std::u16string_view LeanPath::CurrentName() const {
+    return depth_ == 0 ? std::u16string_view() : std::u16string_view(frames_[depth_ - 1].named->name);
+}
+
+std::u16string_view LeanPath::CurrentLocalName() const {
     if (depth_ == 0) return {};
-    return ParentOf(depth_ - 1).children[frames_[depth_ - 1].nameIndex].name;
+    const Child& named = *frames_[depth_ - 1].named;
+    return std::u16string_view(named.name).substr(named.localStart);
 }
 
 std::u16string LeanPath::Text() const {

@@ -19,19 +19,24 @@ public:
     void Push(std::u16string_view qname);
     void Pop();
     std::u16string Text() const;
-    // The qualified name of the current element, as it was pushed; empty
-    // before the root. Valid until the next Push.
+    // The qualified and the local name of the current element, as it was
+    // pushed; empty before the root. Valid until the next Push.
     std::u16string_view CurrentName() const;
+    std::u16string_view CurrentLocalName() const;
 
 private:
     struct Child {
         std::u16string name;
+        std::size_t localStart = 0;  // after the prefix and colon
         std::uint64_t count = 0;
         std::uint64_t generation = 0;
     };
     struct Frame {
         std::vector<Child> children;
         std::size_t nameIndex = 0;  // in the parent's children
+        // The parent's entry: it stays put while this frame is in use, as
+        // the parent gains children only while it is the innermost frame.
+        const Child* named = nullptr;
         std::uint64_t position = 1;
         std::uint64_t generation = 1;
         std::size_t lastChild = 0;

@@ -37,9 +37,7 @@ void LeanHandler::startElement(const XMLCh* const uri, const XMLCh* const localn
 
 // The names at an element's end are those of its start, which the path kept.
 void LeanHandler::endElement(const XMLCh* const uri, const XMLCh* const, const XMLCh* const) {
-    const std::u16string_view qualified = path_.CurrentName();
-    const std::size_t colon = qualified.find(u':');
-    sink_.End(Uri(uri), colon == std::u16string_view::npos ? qualified : qualified.substr(colon + 1), qualified);
+    sink_.End(Uri(uri), path_.CurrentLocalName(), path_.CurrentName());
     path_.Pop();
 }
 
