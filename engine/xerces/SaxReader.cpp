@@ -10,6 +10,7 @@
 #include "ErrorCodes.h"
 #include "FileInput.h"
 #include "HandlerBridge.h"
+#include "LargeStack.h"
 #include "ParseStop.h"
 #include "ReportingParser.h"
 #include "XercesPlatform.h"
@@ -158,7 +159,9 @@ HRESULT SAXXMLReader60::Parse(const std::string& location) {
     parser.setContentHandler(&bridge);
     FileInputSource input(std::move(file), ToWide(path));
 
-    if (auto stop = RunParse(parser, input, bridge)) return FailWith(stop->code, stop->description);
+    std::optional<ParseStop> stop;
+    RunOnLargeStack([&] { stop = RunParse(parser, input, bridge); });
+    if (stop) return FailWith(stop->code, stop->description);
     if (bridge.HasFailure()) return FailWith(bridge.FailureCode(), bridge.FailureDescription());
     return S_OK;
 }

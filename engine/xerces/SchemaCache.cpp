@@ -9,6 +9,7 @@
 #include "../ErrorInfo.h"
 #include "ErrorCodes.h"
 #include "FileInput.h"
+#include "LargeStack.h"
 #include "XercesPlatform.h"
 
 namespace ostrel::xerces {
@@ -72,7 +73,8 @@ HRESULT XMLSchemaCache60::Add(WideView namespaceURI, const std::string& location
 
     std::vector<SchemaSource> sources;
     for (const Entry& entry : next) sources.push_back(entry.source);
-    SchemaLoadResult loaded = LoadSchemas(sources);
+    SchemaLoadResult loaded;
+    RunOnLargeStack([&] { loaded = LoadSchemas(sources); });
     if (!loaded.pool) return FailWith(loaded.code, loaded.description);
     pool_ = std::move(loaded.pool);
     entries_ = std::move(next);
