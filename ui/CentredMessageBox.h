@@ -10,6 +10,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void KeepLineBreaks(int screenWidth);
 };
 
 // Shows a modal box with one OK button, centred on the screen, under the
