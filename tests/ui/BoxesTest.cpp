@@ -24,6 +24,7 @@ TEST_F(BoxesTest, AboutSaysWhatTheProgramIsFor) {
     EXPECT_EQ(box.text, QStringLiteral("The Ostrel utility program simply allows you to compare\n"
                                        "an XML file against an XML Schema file (xsd) to ensure that your XML file\n"
                                        "is valid."));
+    EXPECT_TRUE(box.linesFit) << "three lines, none of them wrapped";
     EXPECT_EQ(box.standardButtons, QMessageBox::Ok);
     EXPECT_EQ(box.buttonCount, 1);
     EXPECT_LE(box.offCentre.manhattanLength(), 2) << "centred on the screen, not over the window";

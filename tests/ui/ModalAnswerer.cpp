@@ -4,11 +4,20 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 
 namespace ostrel::test {
 namespace {
+
+bool LinesFit(const QMessageBox& box) {
+    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label) return false;
+    for (const QString& line : box.text().split(QLatin1Char('\n')))
+        if (label->fontMetrics().horizontalAdvance(line) > label->contentsRect().width()) return false;
+    return true;
+}
 
 TSeenBox Describe(const QMessageBox& box) {
     TSeenBox seen;
@@ -18,6 +27,7 @@ TSeenBox Describe(const QMessageBox& box) {
     seen.standardButtons = box.standardButtons();
     seen.buttonCount = box.buttons().size();
     seen.offCentre = box.frameGeometry().center() - box.screen()->availableGeometry().center();
+    seen.linesFit = LinesFit(box);
     if (const QCursor* cursor = QApplication::overrideCursor()) seen.cursor = cursor->shape();
     return seen;
 }

@@ -21,6 +21,7 @@ struct TSeenBox {
     qsizetype buttonCount = 0;
     QPoint offCentre;                        // the box's centre less its screen's free area's centre
     std::optional<Qt::CursorShape> cursor;   // the application's override cursor meanwhile
+    bool linesFit = false;                   // every line of the text fits the box unwrapped
 };
 
 // While it lives, every message box that opens is written down and closed
