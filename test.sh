@@ -1,8 +1,27 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds everything and runs the whole test suite.
+# Sets up what is missing, builds everything and runs the whole test suite
+# twice: a normal build, then one under the address and undefined-behaviour
+# sanitizers. `./test.sh --quick` (or OSTREL_QUICK=1) skips the second pass.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+quick="${OSTREL_QUICK:-}"
+for argument in "$@"; do
+  case "$argument" in
+    --quick) quick=1 ;;
+    *) echo "usage: ./test.sh [--quick]" >&2; exit 2 ;;
+  esac
+done
+
 scripts/setup.sh build ui
-cmake --preset default >/dev/null
-cmake --build --preset default
-ctest --preset default --output-on-failure --timeout 600
+
+run_pass() {
+  local preset="$1"
+  echo "== $preset build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  ctest --preset "$preset" --output-on-failure
+}
+
+run_pass default
+[ -n "$quick" ] || run_pass sanitize

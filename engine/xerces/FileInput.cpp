@@ -84,8 +84,11 @@ std::string DescribeOpenError(const std::string& path, int error) {
 
 }  // namespace
 
+// Only a URL with an authority ("scheme://host...") names something on
+// another machine; "notes:1.xml" is a file name that happens to hold a colon.
 bool IsRemoteLocation(std::string_view location) {
-    return SchemeLength(location) != 0 && !HasFileScheme(location);
+    const std::size_t scheme = SchemeLength(location);
+    return scheme != 0 && !HasFileScheme(location) && location.substr(scheme).starts_with("://");
 }
 
 std::string LocalPathOf(std::string_view location, std::string_view base) {

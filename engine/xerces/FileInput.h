@@ -15,7 +15,7 @@
 
 namespace ostrel::xerces {
 
-// A location a document names: a plain path, a file: URL or a remote URL.
+// Whether a location names a resource on another machine (scheme://...).
 bool IsRemoteLocation(std::string_view location);
 
 // The local path of `location`, relative ones taken against the folder of

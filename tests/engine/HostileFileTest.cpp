@@ -48,7 +48,7 @@ TEST_P(HostileSchemaTest, RunFailsNamingTheCause) {
     ScratchDir dir;
     const auto start = Clock::now();
     const TRunResult result = RunOnce(Example("valid.xml"), dir.Write("s.xsd", GetParam().text));
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 5);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 5 * kTimeScale);
     EXPECT_EQ(result.Verdict, TRunVerdict::Failed);
     EXPECT_THAT(result.Report, StartsWith(kFailureStart));
     EXPECT_THAT(result.Report, HasSubstr(GetParam().phrase));
@@ -84,7 +84,7 @@ TEST(HostileSchemaTest, FiftyThousandDeclarations) {
     schema += "</xs:schema>";
     const auto start = Clock::now();
     const TRunResult result = RunOnce(dir.Write("r.xml", "<e49999>100</e49999>"), dir.Write("s.xsd", schema));
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 60);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 60 * kTimeScale);
     EXPECT_EQ(result.Verdict, TRunVerdict::Invalid);
     EXPECT_THAT(result.Report, HasSubstr("/e49999: value \"100\" must be less than or equal to maxInclusive"));
 }
@@ -102,7 +102,7 @@ protected:
     void ExpectFailedQuickly(const std::string& xml, const std::string& xsd, const std::string& phrase) {
         const auto start = Clock::now();
         const TRunResult result = RunOnce(xml, xsd);
-        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 5);
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 5 * kTimeScale);
         EXPECT_EQ(result.Verdict, TRunVerdict::Failed);
         EXPECT_THAT(result.Report, StartsWith(kFailureStart));
         EXPECT_THAT(result.Report, HasSubstr(phrase));
@@ -180,7 +180,7 @@ TEST_F(HostilePathTest, FileThatGrowsWhileReadGetsAVerdict) {
     const TRunResult result = RunOnce(path, schema);
     stop = true;
     writer.join();
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 30);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 30 * kTimeScale);
     EXPECT_THAT(result.Verdict, AnyOf(TRunVerdict::Valid, TRunVerdict::Invalid));
 }
 

@@ -37,6 +37,12 @@ std::string Utf16(std::string_view ascii, bool bigEndian, bool bom) {
     return out;
 }
 
+// The whole literal, NUL bytes included.
+template <std::size_t N>
+std::string Literal(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
 enum class Verdict { Valid, Invalid, Failed };
 
 struct HostileDocument {
@@ -68,7 +74,7 @@ TEST_P(HostileDocumentTest, GivesAClearReportInBoundedTime) {
     reader.Silent = true;
     const auto start = Clock::now();
     const TRunResult result = ValidateAndReport(reader, path, Example("FileMapping.xsd"));
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 20);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 20 * kTimeScale);
     EXPECT_EQ(VerdictOf(result.Verdict), row.verdict) << result.Report.substr(0, 2000);
     EXPECT_THAT(result.Report.substr(0, 100000), HasSubstr(row.phrase));
     EXPECT_TRUE(boxes.shown.empty());
@@ -79,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HostileDocument{"empty_file", [] { return std::string(); }, Verdict::Invalid, "Fatal Error"},
         HostileDocument{"only_whitespace", [] { return std::string(" \n\t\n "); }, Verdict::Invalid, "Fatal Error"},
-        HostileDocument{"binary_garbage", [] { return std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xfe", 20); }, Verdict::Invalid, "Fatal Error"},
+        HostileDocument{"binary_garbage", [] { return Literal("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xfe"); }, Verdict::Invalid, "Fatal Error"},
         HostileDocument{"truncated_in_tag", [] { return kValidMapping.substr(0, 30); }, Verdict::Invalid, "Fatal Error"},
         HostileDocument{"truncated_in_attribute", [] { return std::string(R"(<FileMapping version="1)"); }, Verdict::Invalid, "Fatal Error"},
         HostileDocument{"truncated_in_comment", [] { return std::string("<FileMapping version='1'><!-- never closed"); }, Verdict::Invalid, "Fatal Error"},
@@ -92,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileDocument{"utf16_without_bom", [] { return Utf16("<?xml version='1.0' encoding='UTF-16'?>" + kValidMapping, false, false); }, Verdict::Valid, "is VALID."},
         HostileDocument{"bom_contradicts_declaration", [] { return Utf16("<?xml version='1.0' encoding='UTF-8'?>" + kValidMapping, false, true); }, Verdict::Invalid, "Fatal Error"},
         HostileDocument{"unknown_encoding", [] { return "<?xml version='1.0' encoding='X-NO-SUCH'?>" + kValidMapping; }, Verdict::Invalid, "X-NO-SUCH"},
-        HostileDocument{"nul_bytes", [] { return std::string("<FileMapping version='1'>\0\0</FileMapping>", 40); }, Verdict::Invalid, "Fatal Error"},
+        HostileDocument{"nul_bytes", [] { return Literal("<FileMapping version='1'>\0\0</FileMapping>"); }, Verdict::Invalid, "Fatal Error"},
         HostileDocument{"ten_megabyte_single_line", [] {
             return "<FileMapping version='1'>" + Repeat("<Mapping id='x'><Source>s</Source><Target>t</Target></Mapping>", 160000) + "</FileMapping>"; }, Verdict::Invalid, "is INVALID"},
         HostileDocument{"deep_nesting", [] { return Repeat("<Mapping>", 100000) + Repeat("</Mapping>", 100000); }, Verdict::Invalid, "levels deep"},
@@ -134,7 +140,7 @@ TEST(HostileDocumentTest, TwoHundredThousandErrorsAreAllReported) {
     reader.Silent = true;
     const auto start = Clock::now();
     const TRunResult result = ValidateAndReport(reader, dir.Write("doc.xml", doc), Example("FileMapping.xsd"));
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 60);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 60 * kTimeScale);
     EXPECT_EQ(result.Verdict, TRunVerdict::Invalid);
     EXPECT_TRUE(result.Report.ends_with("Num of errors: 200000"));
     EXPECT_THAT(result.Report, HasSubstr("/FileMapping/Mapping[200000]/@action"));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "ParserRig.h"
 #include "TestFiles.h"
@@ -147,6 +148,15 @@ TEST_F(SaxReaderTest, PathsWithSpacesAndNonAsciiAndFileUrls) {
     EXPECT_EQ(rig.Parse(doc).status, S_OK);
     EXPECT_EQ(rig.Parse("file://" + doc).status, S_OK);
     EXPECT_EQ(rig.content->events[3], "startElement item {}item sku=\xC3\xA9");
+}
+
+TEST_F(SaxReaderTest, ColonInAFileNameIsNotAScheme) {
+    dir.Write("note:1.xml", "<order><item sku='a'><qty>1</qty></item></order>");
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const ParseResult result = rig.Parse("note:1.xml");
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(result.status, S_OK) << result.description;
 }
 
 TEST_F(SaxReaderTest, LineAndColumnAreOneBasedAndPastSixteenBits) {

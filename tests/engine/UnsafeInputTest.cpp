@@ -39,7 +39,7 @@ protected:
     ParseResult TimedParse(const std::string& text, double maxSeconds = 5) {
         const auto start = Clock::now();
         ParseResult result = rig.Parse(dir.Write("doc.xml", text));
-        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), maxSeconds);
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), maxSeconds * kTimeScale);
         return result;
     }
     std::string EverythingSeen() const {
@@ -94,7 +94,7 @@ TEST_P(RemoteSchemaTest, FailsAtOnceNamingTheUrl) {
     ParserRig rig;
     const auto start = Clock::now();
     const ParseResult result = rig.AddSchema(dir.Write("s.xsd", GetParam().document));
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 2);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 2 * kTimeScale);
     EXPECT_TRUE(FAILED(result.status));
     EXPECT_THAT(result.description, HasSubstr(kRemote));
 }

@@ -8,6 +8,9 @@
 
 namespace ostrel::test {
 
+// Time bounds in tests stretch by this much in the sanitizer build.
+inline constexpr double kTimeScale = OSTREL_TIME_SCALE;
+
 std::filesystem::path ExamplesDir();
 std::string Example(std::string_view name);
 
