@@ -50,7 +50,7 @@ Tally RunBatch(const std::vector<InputFile>& files, const BatchSettings& setting
     OutcomePrinter printer(settings.format, files.size());
     Tally tally;
     for (std::size_t printed = 0; printed < files.size();) {
-        for (const FileOutcome& outcome : board.TakeInOrder(printed, 100ms)) {
+        for (const FileOutcome& outcome : board.TakeInOrder(printed, 50ms)) {
             printer.Print(outcome);
             tally.Count(outcome.verdict);
             ++printed;
