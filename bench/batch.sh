@@ -34,7 +34,7 @@ one_xmllint="xmllint --noout --schema schema.xsd f/*.xml"
 two_ostrel="$program -j 2 -s schema.xsd f/*.xml"
 two_xmllint="printf '%s\n' f/*.xml | xargs -P 2 -n $(( (files + 1) / 2 )) xmllint --noout --schema schema.xsd"
 
-echo "== $files documents, schema of $(grep -c '<xs:' schema.xsd) declaration lines, $(nproc) cores"
+echo "== $files documents, a schema of $(grep -o '<xs:[a-zA-Z]*' schema.xsd | wc -l) declarations, $(nproc) cores"
 echo "== checking that both tools agree on the verdicts"
 ostrel_invalid=$("$program" --format=brief -s schema.xsd f/*.xml | grep -c ': INVALID' || true)
 xmllint_invalid=$(xmllint --noout --schema schema.xsd f/*.xml 2>&1 | grep -c ' fails to validate$' || true)
@@ -55,10 +55,12 @@ def line(ours, theirs):
     ratio = a["mean"] / b["mean"]
     # The spread of the ratio from the runs' own spread, to first order.
     spread = ratio * ((a["stddev"] / a["mean"]) ** 2 + (b["stddev"] / b["mean"]) ** 2) ** 0.5
-    print(f"{ours:>20} / {theirs:<36} {ratio:5.2f} ± {spread:4.2f}"
-          f"   ({a['mean'] * 1000:7.1f} ms vs {b['mean'] * 1000:7.1f} ms)")
+    cpu = (a["user"] + a["system"]) / (b["user"] + b["system"])
+    print(f"{ours:>18} / {theirs:<36} {ratio:5.2f} ± {spread:4.2f}"
+          f"   ({a['mean'] * 1000:6.1f} ms vs {b['mean'] * 1000:6.1f} ms)   cpu time {cpu:5.2f}")
 print()
-print("ratio ostrel-check / xmllint (lower is better, < 1: ostrel-check faster)")
+print("ratio ostrel-check / xmllint, wall time (lower is better, < 1: ostrel-check faster);")
+print("cpu time (user + system) is less disturbed by other load on the machine")
 line("ostrel-check -j 1", "xmllint, one process")
 line("ostrel-check -j 2", "xmllint, two processes (xargs -P 2)")
 PY
