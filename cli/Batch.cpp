@@ -4,11 +4,11 @@
 #include <atomic>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 
 #include "FileChecker.h"
 #include "OutcomePrinter.h"
 #include "ResultBoard.h"
+#include "xerces/LargeStack.h"
 
 namespace ostrel::cli {
 namespace {
@@ -23,14 +23,18 @@ void Work(const std::vector<InputFile>& files, const BatchSettings& settings,
         board.Post(index, checker.Check(files[index]));
 }
 
-// Starts up to `count` workers; fewer when the system refuses more threads.
-std::vector<std::jthread> StartWorkers(unsigned count, const std::vector<InputFile>& files,
+using Worker = ostrel::xerces::LargeStackThread;
+
+// Starts up to `count` workers, each with a stack large enough to parse on
+// directly; fewer when the system refuses more threads.
+std::vector<Worker> StartWorkers(unsigned count, const std::vector<InputFile>& files,
                                        const BatchSettings& settings,
                                        std::atomic<std::size_t>& nextFile, ResultBoard& board) {
-    std::vector<std::jthread> workers;
+    std::vector<Worker> workers;
+    workers.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
         try {
-            workers.emplace_back(Work, std::cref(files), std::cref(settings), std::ref(nextFile), std::ref(board));
+            workers.emplace_back([&files, &settings, &nextFile, &board] { Work(files, settings, nextFile, board); });
         } catch (const std::system_error&) {
             if (workers.empty()) throw std::runtime_error("cannot start a worker thread");
             break;
@@ -45,7 +49,7 @@ Tally RunBatch(const std::vector<InputFile>& files, const BatchSettings& setting
     ResultBoard board(files.size());
     std::atomic<std::size_t> nextFile{0};
     const auto workerCount = static_cast<unsigned>(std::min<std::size_t>(settings.jobs, files.size()));
-    std::vector<std::jthread> workers = StartWorkers(workerCount, files, settings, nextFile, board);
+    std::vector<Worker> workers = StartWorkers(workerCount, files, settings, nextFile, board);
 
     OutcomePrinter printer(settings.format, files.size());
     Tally tally;

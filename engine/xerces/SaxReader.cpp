@@ -139,6 +139,7 @@ HRESULT SAXXMLReader60::parseURL(WideView url) {
 }
 
 HRESULT SAXXMLReader60::Parse(const std::string& location) {
+    if (location.empty()) return FailWith(codes::kCannotOpen, std::string_view("No file to parse was named"));
     if (IsRemoteLocation(location))
         return FailWith(codes::kRemoteRefused, "The remote document '" + location +
                                                    "' is not fetched: only local files are read");

@@ -21,6 +21,11 @@ bool SameTime(const timespec& a, const timespec& b) {
 
 }  // namespace
 
+bool XMLSchemaCache60::IsSame(const Entry& a, const Entry& b) {
+    return a.source.path == b.source.path && a.source.namespaceURI == b.source.namespaceURI &&
+           a.size == b.size && SameTime(a.modified, b.modified);
+}
+
 XMLSchemaCache60::XMLSchemaCache60() { AcquirePlatform(); }
 
 XMLSchemaCache60::~XMLSchemaCache60() {
@@ -67,15 +72,22 @@ HRESULT XMLSchemaCache60::Add(WideView namespaceURI, const std::string& location
             next.push_back(entry);
             continue;
         }
-        if (entry.size == status.st_size && SameTime(entry.modified, status.st_mtim)) return S_OK;
+        if (IsSame(entry, {entry.source, status.st_size, status.st_mtim})) return S_OK;
     }
-    next.push_back({{path, std::u16string(namespaceURI)}, status.st_size, status.st_mtim});
+    const Entry added{{path, std::u16string(namespaceURI)}, status.st_size, status.st_mtim};
+    if (lastFailure_ && IsSame(lastFailure_->entry, added))
+        return FailWith(lastFailure_->code, lastFailure_->description);
+    next.push_back(added);
 
     std::vector<SchemaSource> sources;
     for (const Entry& entry : next) sources.push_back(entry.source);
     SchemaLoadResult loaded;
     RunOnLargeStack([&] { loaded = LoadSchemas(sources); });
-    if (!loaded.pool) return FailWith(loaded.code, loaded.description);
+    if (!loaded.pool) {
+        lastFailure_ = Failure{added, loaded.code, loaded.description};
+        return FailWith(loaded.code, loaded.description);
+    }
+    lastFailure_.reset();
     pool_ = std::move(loaded.pool);
     entries_ = std::move(next);
     return S_OK;

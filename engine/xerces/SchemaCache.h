@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,19 @@ private:
         timespec modified;
     };
     HRESULT Add(WideView namespaceURI, const std::string& location);
+    static bool IsSame(const Entry& a, const Entry& b);
+
+    // The last schema that failed to load, and why: asked for again
+    // unchanged, it fails again at once instead of loading again.
+    struct Failure {
+        Entry entry;
+        HRESULT code;
+        std::string description;
+    };
 
     std::vector<Entry> entries_;
     GrammarPool pool_;
+    std::optional<Failure> lastFailure_;
 };
 
 }  // namespace ostrel::xerces

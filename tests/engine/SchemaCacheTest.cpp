@@ -120,5 +120,18 @@ TEST(SchemaCacheTest, AddingAnUnchangedSchemaAgainSkipsTheLoadAndAChangedOneRelo
     EXPECT_EQ(rig.Parse(dir.Write("b.xml", "<b/>")).status, S_OK);
 }
 
+TEST(SchemaCacheTest, AFailedSchemaFailsAgainUntilItChanges) {
+    ScratchDir dir;
+    const auto path = dir.Write("s.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='a' type='Nope'/></xs:schema>");
+    ParserRig rig;
+    const ParseResult first = rig.AddSchema(path);
+    const ParseResult again = rig.AddSchema(path);
+    EXPECT_TRUE(FAILED(again.status));
+    EXPECT_EQ(again.description, first.description);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    dir.Write("s.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='a'/></xs:schema>");
+    EXPECT_EQ(rig.AddSchema(path).status, S_OK);
+}
+
 }  // namespace
 }  // namespace ostrel::test
