@@ -111,6 +111,9 @@ machine_state() {
     tree=$(git -C "$ROOT" status --porcelain -- engine | wc -l)
     echo "engine built from $(git -C "$ROOT" rev-parse --short HEAD)$( ((tree > 0)) && echo " with $tree uncommitted file(s) in engine/")"
     if pgrep -f Fuzzer >/dev/null; then echo "warning: fuzzers are running; figures are not clean"; fi
+    # Other work on the machine right now (a one-second sample).
+    top -b -n 2 -d 1 | awk '/^top -/ { sample++ } sample == 2 && $1 ~ /^[0-9]+$/ && $9 > 10 { printf "  busy: %s %s%%\n", $12, $9 }'
+
 }
 
 side_by_side() {
