@@ -41,7 +41,7 @@ void ReportingParser::Stopping(Body&& body) {
     try {
         body();
     } catch (ParseStop& stop) {
-        sink_.Stop(stop);
+        sink_->Stop(stop);
         throw;
     }
 }
@@ -84,7 +84,7 @@ void ReportingParser::endDocument() {
 ReportingParser::ReportingParser(xercesc::XMLGrammarPool* pool, ErrorSink& sink,
                                  const Settings& settings)
     : SAX2XMLReaderImpl(&ParserMemory(), pool),
-      sink_(sink),
+      sink_(&sink),
       resolver_(settings.mode) {
     const bool schemaMode = settings.mode == ResourceResolver::Mode::Schema;
     const bool validate = settings.validate || schemaMode;
@@ -110,11 +110,21 @@ ReportingParser::ReportingParser(xercesc::XMLGrammarPool* pool, ErrorSink& sink,
     setDeclarationHandler(&ignoredDeclarations_);
 }
 
+void ReportingParser::Attach(ErrorSink& sink, xercesc::ContentHandler* content) {
+    sink_ = &sink;
+    setContentHandler(content);
+    resolver_.TakeRefusal();
+    entitySizes_.clear();
+    expandedTotal_ = 0;
+    entityDepth_ = 0;
+    depth_ = 0;
+}
+
 void ReportingParser::error(const unsigned int errCode, const XMLCh* const msgDomain,
                             const xercesc::XMLErrorReporter::ErrTypes errType,
                             const XMLCh* const errorText, const XMLCh* const systemId, const XMLCh* const,
                             const XMLFileLoc lineNum, const XMLFileLoc colNum) {
-    sink_.Report(SeverityOf(errType), CodeOf(errCode, msgDomain),
+    sink_->Report(SeverityOf(errType), CodeOf(errCode, msgDomain),
                  errorText ? std::u16string_view(errorText) : std::u16string_view(),
                  systemId ? std::u16string_view(systemId) : std::u16string_view(), lineNum, colNum);
 }

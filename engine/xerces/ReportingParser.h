@@ -49,6 +49,10 @@ public:
 
     ReportingParser(xercesc::XMLGrammarPool* pool, ErrorSink& sink, const Settings& settings);
 
+    // For a parser that serves one document after another: the sink and
+    // content handler of the next parse, and a fresh start for its limits.
+    void Attach(ErrorSink& sink, xercesc::ContentHandler* content);
+
     void error(const unsigned int errCode, const XMLCh* const msgDomain,
                const xercesc::XMLErrorReporter::ErrTypes errType, const XMLCh* const errorText,
                const XMLCh* const systemId, const XMLCh* const publicId,
@@ -92,7 +96,7 @@ private:
         void externalEntityDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {}
     };
 
-    ErrorSink& sink_;
+    ErrorSink* sink_;
     Unused unusedHandler_;
     IgnoredDeclarations ignoredDeclarations_;
     ResourceResolver resolver_;

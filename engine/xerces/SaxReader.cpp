@@ -155,13 +155,17 @@ HRESULT SAXXMLReader60::Parse(const std::string& location) {
     XMLSchemaCache60* cache = schemas ? XMLSchemaCache60::From(schemas.get()) : nullptr;
 
     HandlerBridge bridge(content.get(), errors.get(), exhaustiveErrors_);
-    ReportingParser parser(cache ? cache->Pool() : nullptr, bridge,
-                           {.validate = schemaValidation_, .mode = ResourceResolver::Mode::Instance});
-    parser.setContentHandler(&bridge);
+    std::optional<ReportingParser> ownParser;
+    ReportingParser& parser = cache && cache->Pool() && schemaValidation_
+                                  ? cache->ValidatingParser(bridge)
+                                  : ownParser.emplace(cache ? cache->Pool() : nullptr, bridge,
+                                                      ReportingParser::Settings{.validate = schemaValidation_});
+    parser.Attach(bridge, &bridge);
     FileInputSource input(std::move(file), ToWide(path));
 
     std::optional<ParseStop> stop;
     RunOnLargeStack([&] { stop = RunParse(parser, input, bridge); });
+    parser.Attach(bridge, nullptr);
     if (stop) return FailWith(stop->code, stop->description);
     if (bridge.HasFailure()) return FailWith(bridge.FailureCode(), bridge.FailureDescription());
     return S_OK;

@@ -29,12 +29,20 @@ bool XMLSchemaCache60::IsSame(const Entry& a, const Entry& b) {
 XMLSchemaCache60::XMLSchemaCache60() { AcquirePlatform(); }
 
 XMLSchemaCache60::~XMLSchemaCache60() {
+    parser_.reset();
     pool_.reset();
     ReleasePlatform();
 }
 
 XMLSchemaCache60* XMLSchemaCache60::From(IDispatch* object) {
     return dynamic_cast<XMLSchemaCache60*>(object);
+}
+
+ReportingParser& XMLSchemaCache60::ValidatingParser(ErrorSink& sink) {
+    if (!parser_)
+        parser_ = std::make_unique<ReportingParser>(
+            pool_.get(), sink, ReportingParser::Settings{.validate = true, .mode = ResourceResolver::Mode::Instance});
+    return *parser_;
 }
 
 HRESULT XMLSchemaCache60::get_length(std::int32_t* length) {
@@ -88,6 +96,7 @@ HRESULT XMLSchemaCache60::Add(WideView namespaceURI, const std::string& location
         return FailWith(loaded.code, loaded.description);
     }
     lastFailure_.reset();
+    parser_.reset();
     pool_ = std::move(loaded.pool);
     entries_ = std::move(next);
     return S_OK;

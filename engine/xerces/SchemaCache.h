@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include "../MSXML6_TLB.h"
 #include "../RefCounted.h"
+#include "ReportingParser.h"
 #include "SchemaLoader.h"
 
 namespace ostrel::xerces {
@@ -29,6 +31,11 @@ public:
 
     // Null until a schema was added.
     xercesc::XMLGrammarPool* Pool() const { return pool_.get(); }
+
+    // A validating parser over this cache's schemas, kept for the next
+    // document: building one costs as much as checking a small document.
+    // One thread at a time, as the cache itself.
+    ReportingParser& ValidatingParser(ErrorSink& sink);
 
 protected:
     ~XMLSchemaCache60() override;
@@ -54,6 +61,7 @@ private:
 
     std::vector<Entry> entries_;
     GrammarPool pool_;
+    std::unique_ptr<ReportingParser> parser_;  // uses pool_: declared after it, so it goes first
     std::optional<Failure> lastFailure_;
 };
 
