@@ -2,13 +2,14 @@
 """Writes an "orders" document of a given size and its schema beside it.
 
 usage: gen_orders.py SIZE_MB [--errors] [--ids|--no-ids] [--key|--no-key]
-                     [--output FILE]
+                     [--batch N] [--output FILE]
 
 SIZE_MB is in millions of bytes (1 to 1000). The schema goes to FILE with
 the extension .xsd. With --errors one record in a hundred is wrong, in ten
 kinds taken in turn. With --ids every order has an xs:ID attribute; with
 --key the orders' numbers form an xs:key, and one order in ten refers to an
-earlier one through a keyref.
+earlier one through a keyref. With --batch N the orders come in <batch>
+elements of N orders each instead of all directly under the root.
 """
 import argparse
 import sys
@@ -24,21 +25,26 @@ CUSTOMERS = ("Ada", "Alan", "Grace", "Edsger", "Barbara", "Donald", "Frances", "
 SKU_LETTERS = "ABCDEFGHJKLMNPQRSTUVWXYZ"
 
 
-def schema_text(ids, key):
+def schema_text(ids, key, batch):
     id_attribute = '<xs:attribute name="id" type="xs:ID" use="required"/>' if ids else ""
     ref_attribute = '<xs:attribute name="ref" type="xs:positiveInteger"/>' if key else ""
     constraints = ""
+    selector = "o:batch/o:order" if batch else "o:order"
     if key:
         constraints = (
-            '<xs:key name="orderNumber"><xs:selector xpath="o:order"/><xs:field xpath="@number"/></xs:key>'
-            '<xs:keyref name="orderRef" refer="o:orderNumber"><xs:selector xpath="o:order"/>'
+            f'<xs:key name="orderNumber"><xs:selector xpath="{selector}"/><xs:field xpath="@number"/></xs:key>'
+            f'<xs:keyref name="orderRef" refer="o:orderNumber"><xs:selector xpath="{selector}"/>'
             '<xs:field xpath="@ref"/></xs:keyref>')
+    content = ('<xs:element name="batch" maxOccurs="unbounded"><xs:complexType><xs:sequence>'
+               '<xs:element name="order" type="o:Order" maxOccurs="unbounded"/>'
+               '</xs:sequence></xs:complexType></xs:element>' if batch
+               else '<xs:element name="order" type="o:Order" maxOccurs="unbounded"/>')
     return f"""<?xml version="1.0" encoding="UTF-8"?>
 <xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:o="{NAMESPACE}"
            targetNamespace="{NAMESPACE}" elementFormDefault="qualified">
   <xs:element name="orders">
     <xs:complexType>
-      <xs:sequence><xs:element name="order" type="o:Order" maxOccurs="unbounded"/></xs:sequence>
+      <xs:sequence>{content}</xs:sequence>
     </xs:complexType>
     {constraints}
   </xs:element>
@@ -146,7 +152,12 @@ def records(first, count, options):
         record = Record(n, options.ids, options.key)
         if options.errors and n % ERROR_EVERY == ERROR_EVERY // 2:
             break_record(record, n, n // ERROR_EVERY % 10, options.ids, options.key)
-        out.append(record.text())
+        text = record.text()
+        if options.batch and n % options.batch == 1 % options.batch:
+            text = "<batch>" + text
+        if options.batch and n % options.batch == 0:
+            text = text[:-1] + "</batch>\n"
+        out.append(text)
     return "".join(out)
 
 
@@ -163,6 +174,8 @@ def write_document(path, options):
                 chunk = chunk[:chunk.rfind("\n", 0, room) + 1] or chunk[:chunk.find("\n") + 1]
             written += out.write(chunk)
             first += chunk.count("\n")
+        if options.batch and (first - 1) % options.batch != 0:
+            written += out.write("</batch>\n")
         written += out.write(closing)
     return first - 1, written
 
@@ -173,6 +186,8 @@ def parse_arguments(argv):
     parser.add_argument("--errors", action="store_true", help="one wrong record in a hundred")
     parser.add_argument("--ids", action=argparse.BooleanOptionalAction, default=True)
     parser.add_argument("--key", action=argparse.BooleanOptionalAction, default=True)
+    parser.add_argument("--batch", type=int, default=0, metavar="N",
+                        help="group the orders in <batch> elements of N orders")
     parser.add_argument("--output", type=Path, default=Path("orders.xml"))
     options = parser.parse_args(argv)
     if not 1 <= options.size_mb <= 1000:
@@ -183,7 +198,8 @@ def parse_arguments(argv):
 def main(argv):
     options = parse_arguments(argv)
     options.output.parent.mkdir(parents=True, exist_ok=True)
-    options.output.with_suffix(".xsd").write_text(schema_text(options.ids, options.key), encoding="utf-8")
+    options.output.with_suffix(".xsd").write_text(schema_text(options.ids, options.key, options.batch),
+                                                  encoding="utf-8")
     count, size = write_document(options.output, options)
     print(f"{options.output}: {count} orders, {size} bytes")
 

@@ -3,7 +3,9 @@
 #
 # usage: bench/run.sh [SIZE_MB]        the side-by-side run (default 141 MB)
 #        bench/run.sh --memory-1g      peak memory of the engine on a 1 GB
-#                                      document without IDs or key (< 64 MB)
+#                                      document without IDs or key (< 64 MB),
+#                                      and on the same in batches (~3 minutes
+#                                      with both documents cached, ~5 without)
 #
 # Contenders, each on the same document in the same run:
 #   A  bench-engine: the engine's validation run, exactly as the window makes it
@@ -139,26 +141,36 @@ side_by_side() {
     echo "Raw results: $RESULTS"
 }
 
+# Peak RSS of A and B on one 1 GB document; fails when A's is not under 64 MB.
+check_memory() {
+    local name=$1 xml=$2 peak
+    peak_memory "$name" "$xml" "${xml%.xml}.xsd" A B
+    verdicts "$name" A B
+    peak=$(awk '$1 == "A" { print $2 }' "$RESULTS/$name.rss")
+    echo "  $name: A $((peak / 1024)) MB, B $(awk '$1 == "B" { print int($2 / 1024) }' "$RESULTS/$name.rss") MB peak RSS"
+    ((peak < 64 * 1024))
+}
+
 memory_1g() {
     RESULTS=$BUILD/results/memory-1g-$(date -u +%Y%m%dT%H%M%S)
     mkdir -p "$RESULTS" "$DATA"
-    local xml started
-    xml=$(document plain 1000 --no-ids --no-key)
+    local flat batched started failed=0
+    flat=$(document plain 1000 --no-ids --no-key)
+    batched=$(document plain-batched 1000 --no-ids --no-key --batch 1000)
     echo "before: $(machine_state)"
     started=$(date +%s)
-    peak_memory memory-1g "$xml" "${xml%.xml}.xsd" A B
+    check_memory memory-1g "$flat" || failed=1
+    # The same records in <batch> elements of 1,000: Xerces-C keeps a list of
+    # every child of an open element for its content check (8 bytes each), so
+    # a root that holds all the records grows with them, and this one does not.
+    check_memory memory-1g-batched "$batched" || true
     echo "after:  $(machine_state)"
-    verdicts memory-1g A B
-    local peak
-    peak=$(awk '$1 == "A" { print $2 }' "$RESULTS/memory-1g.rss")
-    echo "B peak RSS: $(awk '$1 == "B" { printf "%.1f MB", $2 / 1024 }' "$RESULTS/memory-1g.rss")"
-    echo "A peak RSS on $(stat -c %s "$xml") bytes: $((peak / 1024)) MB, A and B took $(($(date +%s) - started)) s"
-    if ((peak < 64 * 1024)); then
-        echo "PASS: the engine stays under 64 MB"
-    else
-        echo "FAIL: the engine needs $((peak / 1024)) MB, not under 64 MB"
+    echo "A and B on both documents took $(($(date +%s) - started)) s"
+    if ((failed)); then
+        echo "FAIL: the engine needs 64 MB or more on the 1 GB document without IDs or key"
         return 1
     fi
+    echo "PASS: the engine stays under 64 MB on the 1 GB document without IDs or key"
 }
 
 main() {
