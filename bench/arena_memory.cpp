@@ -24,7 +24,7 @@ xercesc::MemoryManager* ArenaMemory::getExceptionMemoryManager() {
 
 void* ArenaMemory::Carve(std::size_t bytes) {
     if (left_ < bytes) {
-        slabs_.push_back(std::make_unique<std::byte[]>(kSlabBytes));
+        slabs_.push_back(std::make_unique_for_overwrite<std::byte[]>(kSlabBytes));
         cursor_ = slabs_.back().get();
         left_ = kSlabBytes;
     }

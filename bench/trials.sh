@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Times the changes proposed for the engine, each beside the engine's present
+# way, with bench-trial on raw Xerces-C (median of RUNS runs, default 5).
+#
+# usage: bench/trials.sh [SIZE_MB]     (default 141; about 8 minutes at 141 MB)
+#
+# Rows, on the documents "full" (IDs and key) and "plain" (neither):
+#   none            raw Xerces, nothing per element (the yardstick B)
+#   path-engine     element path and event views as the engine's bridge makes them
+#   path-lean       the same with LeanPath and lengths measured once
+#   memory-engine   the engine's BoundedMemory
+#   memory-malloc   BoundedMalloc: the same bound, straight to malloc
+#   memory-arena    ArenaMemory: size-class free lists over large slabs
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=$ROOT/build/bench
+DATA=$BUILD/data
+RUNS=${RUNS:-5}
+SIZE=${1:-141}
+TRIAL=$BUILD/bench/bench-trial
+
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DOSTREL_BUILD_UI=OFF -DOSTREL_BUILD_TESTS=OFF >/dev/null
+cmake --build "$BUILD" --target bench-trial >/dev/null
+
+stamp=$(sha1sum "$ROOT/bench/gen_orders.py" | cut -c1-8)
+RESULTS=$BUILD/results/trials-$SIZE-$(date -u +%Y%m%dT%H%M%S)
+mkdir -p "$RESULTS" "$DATA"
+echo "$(date -u '+%Y-%m-%d %H:%M:%S UTC'), load:$(uptime | sed 's/.*load average://')"
+
+trial() {
+    local name=$1
+    shift
+    local xml=$DATA/orders-$SIZE-$name-$stamp.xml
+    [[ -s $xml ]] || python3 "$ROOT/bench/gen_orders.py" "$SIZE" "$@" --output "$xml" >&2
+    local xsd=${xml%.xml}.xsd
+    "$TRIAL" --path check "$xml" "$xsd" >"$RESULTS/$name-check.log" || {
+        echo "the lean path disagrees with the engine's on $xml" >&2
+        return 1
+    }
+    hyperfine -N --warmup 1 --runs "$RUNS" --style basic --export-markdown "$RESULTS/$name.md" \
+        -n none "$TRIAL $xml $xsd" \
+        -n path-engine "$TRIAL --path engine $xml $xsd" \
+        -n path-lean "$TRIAL --path lean $xml $xsd" \
+        -n memory-engine "$TRIAL --memory engine $xml $xsd" \
+        -n memory-malloc "$TRIAL --memory malloc $xml $xsd" \
+        -n memory-arena "$TRIAL --memory arena $xml $xsd" >"$RESULTS/$name.hyperfine"
+    echo
+    echo "$name ($(stat -c %s "$xml") bytes), paths agree at every element:"
+    cat "$RESULTS/$name.md"
+}
+
+trial full --ids --key
+trial plain --no-ids --no-key
+echo
+echo "$(date -u '+%Y-%m-%d %H:%M:%S UTC'), load:$(uptime | sed 's/.*load average://')"
+echo "Raw results: $RESULTS"
