@@ -9,28 +9,12 @@
 #include <thread>
 
 #include "Batch.h"
-#include "MSXML6_TLB.h"
+#include "ParserLibrary.h"
 #include "ReadableFile.h"
 #include "StandardInputCopy.h"
 
 namespace ostrel::cli {
 namespace {
-
-// The parser library, initialised for the length of the run.
-class ParserLibrary {
-public:
-    ParserLibrary() : ready_(SUCCEEDED(CoInitialize(nullptr))) {}
-    ~ParserLibrary() {
-        if (ready_) CoUninitialize();
-    }
-    ParserLibrary(const ParserLibrary&) = delete;
-    ParserLibrary& operator=(const ParserLibrary&) = delete;
-
-    bool Ready() const { return ready_; }
-
-private:
-    bool ready_;
-};
 
 void Complain(std::string_view message) {
     std::fflush(stdout);
@@ -78,7 +62,7 @@ int RunCheckCommand(const Options& options) {
     const std::unique_ptr<StandardInputCopy> standardInput =
         NamesStandardInput(options) ? std::make_unique<StandardInputCopy>() : nullptr;
 
-    const ParserLibrary library;
+    const TParserLibrary library;
     if (!library.Ready()) {
         Complain("the XML parser library cannot be initialised");
         return kExitFailed;
