@@ -28,7 +28,7 @@ esac
 
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DOSTREL_BUILD_UI=OFF -DOSTREL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$BUILD" --target bench-engine bench-xerces >/dev/null
+cmake --build "$BUILD" --target bench-engine bench-xerces bench-trial >/dev/null
 
 STAMP=$(sha1sum "$ROOT/bench/gen_orders.py" | cut -c1-8)
 XML=$BUILD/data/orders-$SIZE-$VARIANT-$STAMP.xml
@@ -67,7 +67,7 @@ if [[ ${TRIALS:-0} == 1 ]]; then
             "$PROGRAMS/bench-trial" $variant "$XML" "$XSD" >"$OUT/$name.log" 2>&1
         count=$(awk '/refs:/ { gsub(",", "", $NF); print $NF }' "$OUT/$name.log")
         base=${base:-$count}
-        awk -v v="$variant" -v c="$count" -v b="$base" 'BEGIN { printf "  %-16s %15d  %+.2f%%\n", v, c, 100 * (c - b) / b }'
+        awk -v v="$variant" -v c="$count" -v b="$base" 'BEGIN { printf "  %-16s %15s  %+.2f%%\n", v, c, 100 * (c - b) / b }'
     done | tee "$OUT/trials.txt"
 fi
 echo "profiles: $OUT"
