@@ -8,26 +8,11 @@
 #include <cstdio>
 #include <string_view>
 
-#include "MSXML6_TLB.h"
+#include "ParserLibrary.h"
 #include "uValidationReport.h"
 #include "uXMLFileReader.h"
 
 namespace {
-
-// Holds the parser library for the life of the program.
-class Apartment {
-public:
-    Apartment() : ready_(SUCCEEDED(CoInitialize(nullptr))) {}
-    ~Apartment() {
-        if (ready_) CoUninitialize();
-    }
-    Apartment(const Apartment&) = delete;
-    Apartment& operator=(const Apartment&) = delete;
-    bool Ready() const { return ready_; }
-
-private:
-    bool ready_;
-};
 
 std::string_view VerdictName(TRunVerdict verdict) {
     switch (verdict) {
@@ -61,7 +46,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int first = printReport ? 2 : 1;
-    const Apartment apartment;
+    const TParserLibrary apartment;
     if (!apartment.Ready()) {
         std::fprintf(stderr, "bench-engine: the parser library did not start\n");
         return 2;
