@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Times the changes proposed for the engine, each beside the engine's present
 # way, with bench-trial on raw Xerces-C (median of RUNS runs, default 5).
+# Wall time on a shared machine moves by a few percent from run to run;
+# bench/profile.sh with TRIALS=1 gives the same comparison in instructions.
 #
 # usage: bench/trials.sh [SIZE_MB]     (default 141; about 8 minutes at 141 MB)
 #
@@ -39,7 +41,7 @@ trial() {
         echo "the lean path disagrees with the engine's on $xml" >&2
         return 1
     }
-    hyperfine -N --warmup 1 --runs "$RUNS" --style basic --export-markdown "$RESULTS/$name.md" \
+    hyperfine -N --warmup 1 --runs "$RUNS" --style basic --export-json "$RESULTS/$name.json" \
         -n none "$TRIAL $xml $xsd" \
         -n path-engine "$TRIAL --path engine $xml $xsd" \
         -n path-lean "$TRIAL --path lean $xml $xsd" \
@@ -48,7 +50,15 @@ trial() {
         -n memory-arena "$TRIAL --memory arena $xml $xsd" >"$RESULTS/$name.hyperfine"
     echo
     echo "$name ($(stat -c %s "$xml") bytes), paths agree at every element:"
-    cat "$RESULTS/$name.md"
+    python3 - "$RESULTS/$name.json" <<'PY'
+import json, statistics, sys
+runs = json.load(open(sys.argv[1]))["results"]
+base = statistics.median(runs[0]["times"])
+print(f"  {'variant':14} {'median s':>9} {'min s':>7} {'max s':>7} {'vs none':>8}")
+for r in runs:
+    median = statistics.median(r["times"])
+    print(f"  {r['command']:14} {median:9.3f} {min(r['times']):7.3f} {max(r['times']):7.3f} {median / base:8.3f}")
+PY
 }
 
 trial full --ids --key
