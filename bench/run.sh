@@ -4,8 +4,8 @@
 # usage: bench/run.sh [SIZE_MB]        the side-by-side run (default 141 MB)
 #        bench/run.sh --memory-1g      peak memory of the engine on a 1 GB
 #                                      document without IDs or key (< 64 MB),
-#                                      and on the same in batches (~3 minutes
-#                                      with both documents cached, ~5 without)
+#                                      and on the same in batches (~2 minutes,
+#                                      making both documents included)
 #
 # Contenders, each on the same document in the same run:
 #   A  bench-engine: the engine's validation run, exactly as the window makes it
