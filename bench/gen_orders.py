@@ -3,10 +3,14 @@
 
 usage: gen_orders.py SIZE_MB [--errors] [--ids|--no-ids] [--key|--no-key]
                      [--batch N] [--output FILE]
+       gen_orders.py --wrong-orders N [--ids|--no-ids] [--key|--no-key]
+                     [--batch N] [--output FILE]
 
 SIZE_MB is in millions of bytes (1 to 1000). The schema goes to FILE with
 the extension .xsd. With --errors one record in a hundred is wrong, in ten
-kinds taken in turn. With --ids every order has an xs:ID attribute; with
+kinds taken in turn. With --wrong-orders N the document holds exactly N
+orders instead, every one wrong in one way (nine of those kinds in turn:
+each gives one error), so that a validator reports N errors. With --ids every order has an xs:ID attribute; with
 --key the orders' numbers form an xs:key, and one order in ten refers to an
 earlier one through a keyref. With --batch N the orders come in <batch>
 elements of N orders each instead of all directly under the root.
@@ -19,6 +23,9 @@ NAMESPACE = "urn:ostrel:bench:orders"
 RECORDS_PER_CHUNK = 20_000
 ERROR_EVERY = 100
 REF_EVERY = 10
+# The kinds of break_record that make a validator report exactly one error
+# (an undeclared element also breaks its parent's content model: two).
+SINGLE_ERROR_KINDS = (0, 1, 2, 3, 5, 6, 7, 8, 9)
 STATUSES = ("pending", "paid", "shipped", "delivered", "cancelled")
 CURRENCIES = ("EUR", "USD", "GBP", "CHF")
 CUSTOMERS = ("Ada", "Alan", "Grace", "Edsger", "Barbara", "Donald", "Frances", "Niklaus")
@@ -146,12 +153,22 @@ def break_record(record, n, kind, ids, key):
         record.amount = f"{n % 9973}.125" if kind == 8 else f"{n % 9973},50"
 
 
+def error_kind(n, options):
+    """The kind of error order n gets, or None when it stays right."""
+    if options.wrong_orders is not None:
+        return SINGLE_ERROR_KINDS[n % len(SINGLE_ERROR_KINDS)]
+    if options.errors and n % ERROR_EVERY == ERROR_EVERY // 2:
+        return n // ERROR_EVERY % 10
+    return None
+
+
 def records(first, count, options):
     out = []
     for n in range(first, first + count):
         record = Record(n, options.ids, options.key)
-        if options.errors and n % ERROR_EVERY == ERROR_EVERY // 2:
-            break_record(record, n, n // ERROR_EVERY % 10, options.ids, options.key)
+        kind = error_kind(n, options)
+        if kind is not None:
+            break_record(record, n, kind, options.ids, options.key)
         text = record.text()
         if options.batch and n % options.batch == 1 % options.batch:
             text = "<batch>" + text
@@ -161,19 +178,41 @@ def records(first, count, options):
     return "".join(out)
 
 
-def write_document(path, options):
+def write_size(out, written, closing, options):
+    """Writes whole orders until the document would reach SIZE_MB; gives the
+    bytes written and the next order's number."""
     target = options.size_mb * 1_000_000
+    first = 1
+    while written + len(closing) < target:
+        chunk = records(first, RECORDS_PER_CHUNK, options)
+        room = target - len(closing) - written
+        if len(chunk) > room:
+            chunk = chunk[:chunk.rfind("\n", 0, room) + 1] or chunk[:chunk.find("\n") + 1]
+        written += out.write(chunk)
+        first += chunk.count("\n")
+    return written, first
+
+
+def write_count(out, written, options):
+    """Writes exactly options.wrong_orders orders; gives the bytes written
+    and the next order's number."""
+    first = 1
+    last = options.wrong_orders
+    while first <= last:
+        count = min(RECORDS_PER_CHUNK, last - first + 1)
+        written += out.write(records(first, count, options))
+        first += count
+    return written, first
+
+
+def write_document(path, options):
     closing = "</orders>\n"
     with open(path, "w", encoding="utf-8", newline="\n") as out:
         written = out.write(f'<?xml version="1.0" encoding="UTF-8"?>\n<orders xmlns="{NAMESPACE}">\n')
-        first = 1
-        while written + len(closing) < target:
-            chunk = records(first, RECORDS_PER_CHUNK, options)
-            room = target - len(closing) - written
-            if len(chunk) > room:
-                chunk = chunk[:chunk.rfind("\n", 0, room) + 1] or chunk[:chunk.find("\n") + 1]
-            written += out.write(chunk)
-            first += chunk.count("\n")
+        if options.wrong_orders is not None:
+            written, first = write_count(out, written, options)
+        else:
+            written, first = write_size(out, written, closing, options)
         if options.batch and (first - 1) % options.batch != 0:
             written += out.write("</batch>\n")
         written += out.write(closing)
@@ -182,16 +221,25 @@ def write_document(path, options):
 
 def parse_arguments(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("size_mb", type=int, help="size of the document in millions of bytes (1-1000)")
+    parser.add_argument("size_mb", type=int, nargs="?",
+                        help="size of the document in millions of bytes (1-1000)")
     parser.add_argument("--errors", action="store_true", help="one wrong record in a hundred")
+    parser.add_argument("--wrong-orders", type=int, metavar="N",
+                        help="instead of SIZE_MB: exactly N orders, each with one error")
     parser.add_argument("--ids", action=argparse.BooleanOptionalAction, default=True)
     parser.add_argument("--key", action=argparse.BooleanOptionalAction, default=True)
     parser.add_argument("--batch", type=int, default=0, metavar="N",
                         help="group the orders in <batch> elements of N orders")
     parser.add_argument("--output", type=Path, default=Path("orders.xml"))
     options = parser.parse_args(argv)
-    if not 1 <= options.size_mb <= 1000:
-        parser.error("SIZE_MB must be between 1 and 1000")
+    if options.wrong_orders is not None:
+        if options.size_mb is not None or options.errors:
+            parser.error("--wrong-orders takes neither SIZE_MB nor --errors")
+        if options.wrong_orders < 1:
+            parser.error("--wrong-orders must be 1 or more")
+    else:
+        if options.size_mb is None or not 1 <= options.size_mb <= 1000:
+            parser.error("SIZE_MB must be between 1 and 1000")
     return options
 
 
