@@ -10,10 +10,11 @@ SIZE_MB is in millions of bytes (1 to 1000). The schema goes to FILE with
 the extension .xsd. With --errors one record in a hundred is wrong, in ten
 kinds taken in turn. With --wrong-orders N the document holds exactly N
 orders instead, every one wrong in one way (nine of those kinds in turn:
-each gives one error), so that a validator reports N errors. With --ids every order has an xs:ID attribute; with
---key the orders' numbers form an xs:key, and one order in ten refers to an
-earlier one through a keyref. With --batch N the orders come in <batch>
-elements of N orders each instead of all directly under the root.
+each gives one error), so that a validator reports N errors. With --ids
+every order has an xs:ID attribute; with --key the orders' numbers form an
+xs:key, and one order in ten refers to an earlier one through a keyref. With
+--batch N the orders come in <batch> elements of N orders each instead of all
+directly under the root.
 """
 import argparse
 import sys
