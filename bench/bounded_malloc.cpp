@@ -5,7 +5,7 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include "xerces/BoundedMemory.h"
+#include "xerces/PooledMemory.h"
 
 namespace ostrel::bench {
 

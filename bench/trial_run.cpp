@@ -7,7 +7,7 @@
 //   --path engine   element path and event views as the engine's bridge makes them
 //   --path lean     the same with LeanPath and lengths measured once
 //   --path check    both, comparing their paths at every event
-//   --memory engine the engine's BoundedMemory; malloc: BoundedMalloc;
+//   --memory engine the engine's PooledMemory; malloc: BoundedMalloc;
 //                   arena: ArenaMemory; default: the library's
 // Exits 0 when the document was read to its end (and, with check, the paths
 // always agreed), 2 otherwise.
@@ -27,7 +27,7 @@
 #include "raw_parser.h"
 #include "schema_pool.h"
 #include "trial_handlers.h"
-#include "xerces/BoundedMemory.h"
+#include "xerces/PooledMemory.h"
 
 namespace {
 
@@ -105,7 +105,8 @@ int Run(const Options& options) {
     NullSink sink;
     const std::unique_ptr<CountingHandler> handler = HandlerFor(options.path, sink);
     const std::unique_ptr<xercesc::MemoryManager> own = OwnMemory(options.memory);
-    xercesc::MemoryManager* memory = options.memory == "engine" ? &ostrel::xerces::ParserMemory() : own.get();
+    ostrel::xerces::PooledMemory engineMemory;
+    xercesc::MemoryManager* memory = options.memory == "engine" ? &engineMemory : own.get();
     if (!handler || (options.memory != "default" && !memory)) return 2;
     bool finished = false;
     {

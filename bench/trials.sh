@@ -10,7 +10,7 @@
 #   none            raw Xerces, nothing per element (the yardstick B)
 #   path-engine     element path and event views as the engine's bridge makes them
 #   path-lean       the same with LeanPath and lengths measured once
-#   memory-engine   the engine's BoundedMemory
+#   memory-engine   the engine's PooledMemory
 #   memory-malloc   BoundedMalloc: the same bound, straight to malloc
 #   memory-arena    ArenaMemory: size-class free lists over large slabs
 set -euo pipefail

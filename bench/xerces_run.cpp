@@ -3,7 +3,10 @@
 // counts reports. With --no-validate: namespaces only, no schema.
 //
 // usage: bench-xerces [--no-validate] [--arena] [--input-buffer BYTES] DOCUMENT [SCHEMA]
+//        bench-xerces [--arena] --batch SCHEMA DOCUMENT...
 //
+// --batch parses every DOCUMENT in turn with one parser and the schema
+// loaded once: the floor for a batch run of many small files.
 // --arena and --input-buffer try out changes the engine could make; the
 // plain run is the yardstick. Exits 0 when the document was read to its
 // end, whatever its validity, and 2 otherwise.
@@ -13,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/sax/SAXException.hpp>
@@ -34,7 +38,8 @@ struct Options {
     bool validate = true;
     bool arena = false;
     std::size_t inputBuffer = 0;
-    std::string document;
+    bool batch = false;
+    std::vector<std::string> documents;
     std::string schema;
 };
 
@@ -45,12 +50,13 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         if (arg == "--no-validate") options.validate = false;
         else if (arg == "--arena") options.arena = true;
         else if (arg == "--input-buffer" && i + 1 < argc) options.inputBuffer = std::strtoull(argv[++i], nullptr, 10);
+        else if (arg == "--batch" && i + 1 < argc) { options.batch = true; options.schema = argv[++i]; }
         else if (arg.starts_with("--")) return std::nullopt;
-        else if (options.document.empty()) options.document = arg;
+        else if (options.batch || options.documents.empty()) options.documents.emplace_back(arg);
         else if (options.schema.empty()) options.schema = arg;
         else return std::nullopt;
     }
-    if (options.document.empty() || (options.validate && options.schema.empty())) return std::nullopt;
+    if (options.documents.empty() || (options.validate && options.schema.empty())) return std::nullopt;
     return options;
 }
 
@@ -99,7 +105,8 @@ int Run(const Options& options) {
                                       .inputBufferSize = options.inputBuffer});
         parser.Reader().setContentHandler(&counter);
         parser.Reader().setErrorHandler(&counter);
-        finished = Parse(parser, options.document);
+        finished = true;
+        for (const std::string& document : options.documents) finished = Parse(parser, document) && finished;
     }
     std::printf("errors: %zu, fatal errors: %zu, warnings: %zu\n", counter.Errors(), counter.Fatal(),
                 counter.Warnings());
@@ -112,7 +119,8 @@ int main(int argc, char** argv) {
     const std::optional<Options> options = ParseOptions(argc, argv);
     if (!options) {
         std::fprintf(stderr,
-                     "usage: bench-xerces [--no-validate] [--arena] [--input-buffer BYTES] DOCUMENT [SCHEMA]\n");
+                     "usage: bench-xerces [--no-validate] [--arena] [--input-buffer BYTES] DOCUMENT [SCHEMA]\n"
+                     "       bench-xerces [--arena] --batch SCHEMA DOCUMENT...\n");
         return 2;
     }
     const Platform platform;

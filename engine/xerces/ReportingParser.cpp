@@ -5,7 +5,6 @@
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include "../WideText.h"
-#include "BoundedMemory.h"
 #include "ErrorCodes.h"
 #include "ParseStop.h"
 
@@ -83,7 +82,7 @@ void ReportingParser::endDocument() {
 
 ReportingParser::ReportingParser(xercesc::XMLGrammarPool* pool, ErrorSink& sink,
                                  const Settings& settings)
-    : SAX2XMLReaderImpl(&ParserMemory(), pool),
+    : SAX2XMLReaderImpl(&memory_, pool),
       sink_(&sink),
       resolver_(settings.mode) {
     const bool schemaMode = settings.mode == ResourceResolver::Mode::Schema;

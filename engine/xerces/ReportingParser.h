@@ -14,6 +14,7 @@
 
 #include "../ComTypes.h"
 #include "ParseStop.h"
+#include "PooledMemory.h"
 #include "ResourceResolver.h"
 
 namespace ostrel::xerces {
@@ -40,7 +41,12 @@ inline constexpr std::size_t kMaxEntityReferences = 100'000;
 // the depth (100,000 levels take minutes), and no real document nests so.
 inline constexpr std::size_t kMaxDepth = 10'000;
 
-class ReportingParser final : public xercesc::SAX2XMLReaderImpl {
+// The parser's own memory, made before the parser and gone after it.
+struct ParserMemoryHolder {
+    PooledMemory memory_;
+};
+
+class ReportingParser final : private ParserMemoryHolder, public xercesc::SAX2XMLReaderImpl {
 public:
     struct Settings {
         bool validate = false;
@@ -52,6 +58,9 @@ public:
     // For a parser that serves one document after another: the sink and
     // content handler of the next parse, and a fresh start for its limits.
     void Attach(ErrorSink& sink, xercesc::ContentHandler* content);
+
+    // Bytes the parser's memory holds from the heap, in use or kept for reuse.
+    std::size_t HeldBytes() const { return memory_.HeldBytes(); }
 
     void error(const unsigned int errCode, const XMLCh* const msgDomain,
                const xercesc::XMLErrorReporter::ErrTypes errType, const XMLCh* const errorText,

@@ -166,6 +166,7 @@ HRESULT SAXXMLReader60::Parse(const std::string& location) {
     std::optional<ParseStop> stop;
     RunOnLargeStack([&] { stop = RunParse(parser, input, bridge); });
     parser.Attach(bridge, nullptr);
+    if (cache) cache->DocumentDone();
     if (stop) return FailWith(stop->code, stop->description);
     if (bridge.HasFailure()) return FailWith(bridge.FailureCode(), bridge.FailureDescription());
     return S_OK;

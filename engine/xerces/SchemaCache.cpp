@@ -45,6 +45,11 @@ ReportingParser& XMLSchemaCache60::ValidatingParser(ErrorSink& sink) {
     return *parser_;
 }
 
+void XMLSchemaCache60::DocumentDone() {
+    constexpr std::size_t kMaxKeptBytes = std::size_t{64} << 20;
+    if (parser_ && parser_->HeldBytes() > kMaxKeptBytes) parser_.reset();
+}
+
 HRESULT XMLSchemaCache60::get_length(std::int32_t* length) {
     if (!length) return E_POINTER;
     *length = static_cast<std::int32_t>(entries_.size());

@@ -36,6 +36,9 @@ public:
     // document: building one costs as much as checking a small document.
     // One thread at a time, as the cache itself.
     ReportingParser& ValidatingParser(ErrorSink& sink);
+    // Called after each document: a kept parser whose memory grew large (a
+    // big document's IDs, say) is let go instead of holding that memory.
+    void DocumentDone();
 
 protected:
     ~XMLSchemaCache60() override;

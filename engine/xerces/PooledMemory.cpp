@@ -1,0 +1,110 @@
+#include "PooledMemory.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include <sanitizer/asan_interface.h>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+namespace ostrel::xerces {
+namespace {
+
+// Every chunk starts with a header naming its size class, or kLarge for a
+// block from the heap (which then also records its size). The parser keeps
+// its own blocks aligned to 8 bytes, as the header leaves them.
+struct Header {
+    std::uint32_t sizeClass;
+    std::uint32_t largeUnits;  // size of a large block, in kGrain units
+};
+static_assert(sizeof(Header) == 8);
+constexpr std::uint32_t kLarge = ~std::uint32_t{0};
+
+Header* HeaderOf(void* block) { return static_cast<Header*>(block) - 1; }
+void* BlockOf(void* chunk) { return static_cast<Header*>(chunk) + 1; }
+
+// Under AddressSanitizer, memory the parser does not hold is poisoned, so
+// a use after release is caught as it would be on the heap. Elsewhere these
+// do nothing.
+void Poison(void* from, std::size_t bytes) { ASAN_POISON_MEMORY_REGION(from, bytes); }
+void Unpoison(void* from, std::size_t bytes) { ASAN_UNPOISON_MEMORY_REGION(from, bytes); }
+
+}  // namespace
+
+void PooledMemory::SlabDeleter::operator()(std::byte* slab) const {
+    Unpoison(slab, kSlabBytes);
+    std::free(slab);
+}
+
+PooledMemory::~PooledMemory() = default;
+
+xercesc::MemoryManager* PooledMemory::getExceptionMemoryManager() {
+    return xercesc::XMLPlatformUtils::fgMemoryManager;
+}
+
+void* PooledMemory::allocate(XMLSize_t size) {
+    if (size > kMaxBlockBytes) throw xercesc::OutOfMemoryException();
+    const std::size_t sizeClass = (size + sizeof(Header) + kGrain - 1) / kGrain;
+    return sizeClass < kClasses ? TakeSmall(sizeClass) : TakeLarge(size);
+}
+
+void PooledMemory::deallocate(void* block) {
+    if (!block) return;
+    Header* header = HeaderOf(block);
+    if (header->sizeClass == kLarge) {
+        largeBytes_ -= std::size_t{header->largeUnits} * kGrain;
+        std::free(header);
+        return;
+    }
+    static_assert(sizeof(FreeChunk) <= sizeof(Header), "a free chunk's link lives in its header");
+    const std::size_t sizeClass = header->sizeClass;
+    Poison(block, sizeClass * kGrain - sizeof(Header));
+    auto* chunk = reinterpret_cast<FreeChunk*>(header);
+    chunk->next = free_[sizeClass];
+    free_[sizeClass] = chunk;
+}
+
+void* PooledMemory::TakeSmall(std::size_t sizeClass) {
+    void* chunk = free_[sizeClass];
+    if (chunk) {
+        free_[sizeClass] = free_[sizeClass]->next;
+    } else {
+        chunk = Carve(sizeClass * kGrain);
+    }
+    Unpoison(chunk, sizeClass * kGrain);
+    *static_cast<Header*>(chunk) = Header{static_cast<std::uint32_t>(sizeClass), 0};
+    return BlockOf(chunk);
+}
+
+void* PooledMemory::TakeLarge(std::size_t size) {
+    const std::size_t units = (size + sizeof(Header) + kGrain - 1) / kGrain;
+    void* chunk = std::malloc(units * kGrain);
+    if (!chunk) throw xercesc::OutOfMemoryException();
+    *static_cast<Header*>(chunk) = Header{kLarge, static_cast<std::uint32_t>(units)};
+    largeBytes_ += units * kGrain;
+    return BlockOf(chunk);
+}
+
+// A fresh chunk from the current slab; the rest of a slab too short for
+// it is left unused (at most one largest chunk per slab).
+std::byte* PooledMemory::Carve(std::size_t bytes) {
+    if (left_ < bytes) {
+        std::unique_ptr<std::byte, SlabDeleter> slab(static_cast<std::byte*>(std::malloc(kSlabBytes)));
+        if (!slab) throw xercesc::OutOfMemoryException();
+        cursor_ = slab.get();
+        try {
+            slabs_.push_back(std::move(slab));
+        } catch (const std::bad_alloc&) {
+            throw xercesc::OutOfMemoryException();
+        }
+        left_ = kSlabBytes;
+        Poison(cursor_, kSlabBytes);
+    }
+    std::byte* chunk = cursor_;
+    cursor_ += bytes;
+    left_ -= bytes;
+    return chunk;
+}
+
+}  // namespace ostrel::xerces

@@ -1,0 +1,64 @@
+// The parser's memory manager. The parser asks for small blocks many
+// times per element (names, attribute lists, matcher states) and gives most
+// of them back at once; served from the heap, that is a sixth of a batch
+// run's time. Here small blocks are carved out of large slabs and kept on a
+// free list per size for the next request of that size; large blocks come
+// from the heap. Everything goes back to the heap with the manager.
+//
+// No single block may exceed a bound: only input built to blow up needs one
+// that large (an attribute grown from entity references, say), so such a
+// parse fails early with "out of memory" instead of taking the machine's
+// memory.
+//
+// One manager per parser; a parser is used by one thread at a time.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include <xercesc/framework/MemoryManager.hpp>
+
+namespace ostrel::xerces {
+
+inline constexpr std::size_t kMaxBlockBytes = std::size_t{128} << 20;
+
+class PooledMemory final : public xercesc::MemoryManager {
+public:
+    PooledMemory() = default;
+    PooledMemory(const PooledMemory&) = delete;
+    PooledMemory& operator=(const PooledMemory&) = delete;
+    ~PooledMemory() override;
+
+    xercesc::MemoryManager* getExceptionMemoryManager() override;
+    void* allocate(XMLSize_t size) override;
+    void deallocate(void* block) override;
+
+    // Bytes taken from the heap and not yet given back: slabs and large blocks.
+    std::size_t HeldBytes() const { return slabs_.size() * kSlabBytes + largeBytes_; }
+
+private:
+    // A block's size class is its size with header, in steps of kGrain.
+    static constexpr std::size_t kGrain = 16;
+    static constexpr std::size_t kClasses = 65;  // chunks of up to 1 KiB
+    static constexpr std::size_t kSlabBytes = std::size_t{1} << 20;
+
+    struct FreeChunk {
+        FreeChunk* next;
+    };
+    struct SlabDeleter {
+        void operator()(std::byte* slab) const;
+    };
+    void* TakeSmall(std::size_t sizeClass);
+    void* TakeLarge(std::size_t size);
+    std::byte* Carve(std::size_t bytes);
+
+    std::array<FreeChunk*, kClasses> free_{};
+    std::vector<std::unique_ptr<std::byte, SlabDeleter>> slabs_;
+    std::byte* cursor_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t largeBytes_ = 0;
+};
+
+}  // namespace ostrel::xerces
