@@ -1,5 +1,6 @@
 #include "uXMLFileReader.h"
 
+#include "ErrorInfo.h"
 #include "MessageBox.h"
 #include "WideText.h"
 
@@ -112,7 +113,14 @@ bool TXMLFileReader::Parse() {
     bool Result = false;
     Trapped(
         [&] {
-            OleCheck(Parser().parseURL(ToWide(FileName)));
+            const HRESULT status = Parser().parseURL(ToWide(FileName));
+            if (FAILED(status) && FileName.empty()) {
+                // Nothing was named: the failure is dropped unheard, so it
+                // is not raised at all (a batch makes one such call per file).
+                ClearErrorInfo();
+                return;
+            }
+            OleCheck(status);
             Result = true;
         },
         [&](const Exception& failure) {

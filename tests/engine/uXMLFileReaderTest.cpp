@@ -3,6 +3,7 @@
 
 #include "MessageRecorder.h"
 #include "TestFiles.h"
+#include "ErrorInfo.h"
 #include "uXMLFileReader.h"
 
 namespace ostrel::test {
@@ -126,7 +127,9 @@ TEST_F(FileReaderTest, SchemaThatCannotBeAddedShowsTheFailureText) {
 }
 
 TEST_F(FileReaderTest, FreshReaderKeepsOrReplacesTheParser) {
-    IVBSAXXMLReader* first = reader.SAXReader.get();
+    // Held, so that a replacement cannot be built at the same address.
+    const ComPtr<IVBSAXXMLReader> held = reader.SAXReader;
+    IVBSAXXMLReader* first = held.get();
     EXPECT_TRUE(ValidateExample("valid.xml"));
     EXPECT_EQ(reader.SAXReader.get(), first);
     reader.FreshReader = false;
@@ -163,6 +166,8 @@ TEST_F(FileReaderTest, ParseWithEmptyFileNameFailsQuietly) {
     EXPECT_FALSE(reader.Parse());
     EXPECT_TRUE(reader.hooks.empty());
     EXPECT_TRUE(boxes.shown.empty());
+    std::u16string left;
+    EXPECT_FALSE(TakeErrorDescription(left)) << "no description left behind for a later failure";
 }
 
 TEST_F(FileReaderTest, FinishedParsingSentinelIsNotAnError) {
