@@ -153,7 +153,11 @@ void TOstrelMain::bbtValidateClick() {
         const TCursorOverride busy(Qt::WaitCursor);
         report = RunValidation(xmlPath, schemaPath);
     }
-    meDetail->setPlainText(QString::fromStdString(report));
+    ShowReport(report);
+}
+
+void TOstrelMain::ShowReport(std::string_view report) {
+    meDetail->setPlainText(QString::fromUtf8(report.data(), static_cast<qsizetype>(report.size())));
 }
 
 std::string TOstrelMain::RunValidation(const std::string& xmlPath, const std::string& schemaPath) {

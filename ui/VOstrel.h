@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "ui_VOstrel.h"
 #include "uXMLFileReader.h"
@@ -29,6 +30,8 @@ public:
     // One run on a new reader; gives the report, or an empty text when a
     // path was refused (the user has been told why in a box).
     std::string RunValidation(const std::string& xmlPath, const std::string& schemaPath);
+    // Puts a report into the report box, replacing what it held.
+    void ShowReport(std::string_view report);
     void ChooseXMLFile();
     void ChooseXMLSchemaFile();
 
