@@ -9,7 +9,7 @@ std::u16string_view ViewOf(const XMLCh* text) { return text ? std::u16string_vie
 
 void EngineShapedHandler::startElement(const XMLCh* const uri, const XMLCh* const localname,
                                        const XMLCh* const qname, const xercesc::Attributes&) {
-    path_.Push(ViewOf(qname));
+    path_.Push(ViewOf(qname), ViewOf(localname));
     sink_.Start(ViewOf(uri), ViewOf(localname), ViewOf(qname));
 }
 

@@ -1,8 +1,8 @@
 // Where the parser is in the document, as a path from the root:
 // /order/item[3]/qty, with a position wherever an element has earlier
 // siblings of the same name. Kept up with every element start and end at
-// the cost of a few comparisons: names are stored once per parent and
-// shape, and the path is only spelled out when a message needs it.
+// the cost of a few comparisons: no name is copied per element, and the
+// path is only spelled out when a message needs it.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,9 @@ namespace ostrel::xerces {
 
 class ElementPath {
 public:
-    void Push(std::u16string_view qname);
+    // An element starts. localName is the end of qname after its prefix, as
+    // the parser gives it (all of an unprefixed name).
+    void Push(std::u16string_view qname, std::u16string_view localName);
     void Pop();
     bool Empty() const { return depth_ == 0; }
 
@@ -22,23 +24,40 @@ public:
     // path after it).
     std::u16string Text() const;
 
+    // The names the current element was pushed with, so that its end need
+    // not measure them again; empty before the root. Valid until the next Push.
+    std::u16string_view CurrentName() const;
+    std::u16string_view CurrentLocalName() const;
+
 private:
-    // A child name seen under an element, and how often so far.
+    // A child name seen under an element at this depth, and how often under
+    // the present one: the count is stale when its generation is not the
+    // element's.
     struct Child {
         std::u16string name;
-        std::uint64_t count;
+        std::size_t localStart = 0;
+        std::uint64_t count = 0;
+        std::uint64_t generation = 0;
     };
-    // An open element: which of its parent's children it is, and the names
-    // of its own children. Frames are reused from element to element, and
-    // so are the names they keep, which mostly recur in the same order.
+    // An open element: its entry among its parent's children, its position
+    // among its same-named siblings, and the names of its own children.
+    // Frames are reused from element to element and keep the names, which
+    // mostly recur in the same order; a new generation makes their counts
+    // start again.
     struct Frame {
-        std::size_t slot = 0;
+        // Stays put while this frame is open: a parent gains children
+        // only while it is the innermost open element.
+        const Child* named = nullptr;
         std::uint64_t position = 1;
         std::vector<Child> children;
-        std::size_t childCount = 0;
+        std::uint64_t generation = 1;
+        std::size_t lastChild = 0;
     };
-    static std::size_t CountChild(Frame& parent, std::u16string_view qname);
-    const Frame& ParentOf(std::size_t depth) const { return depth == 0 ? document_ : frames_[depth - 1]; }
+    // Beyond this many kept names, a reused frame forgets them all, so that
+    // names of earlier parents do not slow down the search for long.
+    static constexpr std::size_t kKeptNames = 64;
+
+    static std::size_t FindChild(Frame& parent, std::u16string_view qname, std::u16string_view localName);
 
     Frame document_;
     std::vector<Frame> frames_;

@@ -165,21 +165,36 @@ void HandlerBridge::startElement(const XMLCh* const uri, const XMLCh* const loca
     // Text the parent may not hold is reported only when the next start tag
     // is seen; everything else held here is about the tag being started.
     if (!held_.empty()) DeliverHeldAboutText();
-    path_.Push(ViewOf(qname));
+    const WideView local = ViewOf(localname);
+    // An unprefixed element's qualified name is its local name, at the same address.
+    const WideView qualified = qname == localname ? local : ViewOf(qname);
+    path_.Push(qualified, local);
     if (!held_.empty()) DeliverHeld(&attrs);
     if (!content_) return;
     attributes_.Show(&attrs);
-    const HRESULT status =
-        content_->startElement(ViewOf(uri), ViewOf(localname), ViewOf(qname), &attributes_);
+    const HRESULT status = content_->startElement(UriView(uri), local, qualified, &attributes_);
     attributes_.Show(nullptr);
     Check(status, "startElement");
 }
 
-void HandlerBridge::endElement(const XMLCh* const uri, const XMLCh* const localname,
-                               const XMLCh* const qname) {
+// An end tag names the element it closes, and the path kept that element's
+// names at its start: they are not measured again.
+void HandlerBridge::endElement(const XMLCh* const uri, const XMLCh* const, const XMLCh* const) {
     if (!held_.empty()) DeliverHeld();
-    if (content_) Check(content_->endElement(ViewOf(uri), ViewOf(localname), ViewOf(qname)), "endElement");
+    if (content_)
+        Check(content_->endElement(UriView(uri), path_.CurrentLocalName(), path_.CurrentName()), "endElement");
     path_.Pop();
+}
+
+// The parser keeps each namespace text at one address for the whole parse
+// (a bridge serves one parse), and elements mostly share a namespace: its
+// length is measured only when the address changes.
+WideView HandlerBridge::UriView(const XMLCh* uri) {
+    if (uri != lastUri_) {
+        lastUri_ = uri;
+        lastUriView_ = ViewOf(uri);
+    }
+    return lastUriView_;
 }
 
 void HandlerBridge::characters(const XMLCh* const chars, const XMLSize_t length) {

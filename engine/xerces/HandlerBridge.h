@@ -115,6 +115,7 @@ private:
     void DeliverHeld(const xercesc::Attributes* attributes = nullptr);
     void DeliverHeldAboutText();
     static bool IsAboutText(HRESULT code);
+    WideView UriView(const XMLCh* uri);
     void Check(HRESULT status, const char* operation);
     void TellStop(ParseStop& stop, std::uint64_t line, std::uint64_t column);
     void NoteFailure(HRESULT code, std::u16string_view message, std::uint64_t line,
@@ -127,6 +128,8 @@ private:
     ParseLocator reportLocator_;
     AttributesView attributes_;
     ElementPath path_;
+    const XMLCh* lastUri_ = nullptr;
+    WideView lastUriView_;
     std::vector<HeldReport> held_;
     bool documentStarted_ = false;
     bool failed_ = false;
