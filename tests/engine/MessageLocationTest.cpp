@@ -2,6 +2,10 @@
 // (and the attribute, where the problem is in one), then the parser's text.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+#include <vector>
+
 #include "TestFiles.h"
 #include "uXMLFileReader.h"
 #include "xerces/MessageText.h"
@@ -90,6 +94,97 @@ TEST(MessageLocationTest, PrefixesAsTheDocumentWritesThem) {
     EXPECT_EQ(reader.Validator->Messages->Detail(0).Message,
               "/o:list/o:n[2]: value 'x' does not match regular expression facet '[+\\-]?[0-9]+'");
 }
+
+// Paths through documents whose shapes make the path's upkeep work hardest.
+// Every element is declared open (any content) and <n> as an integer, so
+// each <n> holding a letter gives one message, at its own path.
+const char kOpenSchema[] = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="doc"/><xs:element name="a"/><xs:element name="b"/><xs:element name="c"/>
+  <xs:element name="d"/><xs:element name="ab"/><xs:element name="ac"/><xs:element name="deliveryAddress"/>
+  <xs:element name="n" type="xs:int"/></xs:schema>)";
+const char kOpenSchemaInNamespace[] = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema"
+  targetNamespace="urn:o" elementFormDefault="qualified">
+  <xs:element name="doc"/><xs:element name="a"/><xs:element name="n" type="xs:int"/></xs:schema>)";
+
+std::string NotAnInteger(const std::string& path, const std::string& value) {
+    return path + ": value '" + value + "' does not match regular expression facet '[+\\-]?[0-9]+'";
+}
+
+// <n>x</n> once for each of the values.
+std::string Numbers(std::initializer_list<const char*> values) {
+    std::string elements;
+    for (const char* value : values) elements += std::string("<n>") + value + "</n>";
+    return elements;
+}
+
+// Empty elements <e1/> to <eCOUNT/>: more names under one parent than the path keeps for reuse.
+std::string ManyNames(int count) {
+    std::string elements;
+    for (int i = 1; i <= count; ++i) elements += "<e" + std::to_string(i) + "/>";
+    return elements;
+}
+
+struct PathCase {
+    const char* name;
+    const char* schema;
+    std::string document;
+    std::vector<std::string> messages;  // every message, whole
+};
+
+class ElementPathTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(ElementPathTest, MessagesNameTheElementsPath) {
+    ScratchDir dir;
+    TXMLFileReader reader;
+    reader.Silent = true;
+    reader.FileName = dir.Write("doc.xml", GetParam().document);
+    EXPECT_FALSE(reader.Validate(dir.Write("open.xsd", GetParam().schema)));
+    ASSERT_TRUE(reader.Validator->Messages);
+    std::vector<std::string> messages;
+    for (std::size_t i = 0; i < reader.Validator->Messages->Count(); ++i)
+        messages.push_back(reader.Validator->Messages->Detail(i).Message);
+    EXPECT_EQ(messages, GetParam().messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ElementPathTest,
+    ::testing::Values(
+        PathCase{"same_names_interleaved_with_others", kOpenSchema,
+                 "<doc>" + Numbers({"1"}) + "<a/>" + Numbers({"2"}) + "<b/>" + Numbers({"x"}) + "<a/><a>" +
+                     Numbers({"y"}) + "</a>" + Numbers({"3"}) + "<b/>" + Numbers({"4", "5", "6", "7", "8", "9", "z"}) +
+                     "</doc>",
+                 {NotAnInteger("/doc/n[3]", "x"), NotAnInteger("/doc/a[3]/n", "y"),
+                  NotAnInteger("/doc/n[11]", "z")}},
+        PathCase{"name_reused_under_other_parents", kOpenSchema,
+                 "<doc><a>" + Numbers({"1", "2"}) + "</a><b>" + Numbers({"x"}) + "</b><a>" + Numbers({"3", "y"}) +
+                     "</a><b><a>" + Numbers({"z"}) + "</a></b></doc>",
+                 {NotAnInteger("/doc/b/n", "x"), NotAnInteger("/doc/a[2]/n[2]", "y"),
+                  NotAnInteger("/doc/b[2]/a/n", "z")}},
+        PathCase{"deep_nesting_then_siblings", kOpenSchema,
+                 "<doc><a><b><c><d>" + Numbers({"x"}) + "</d></c></b></a><a>" + Numbers({"y"}) + "</a><a><b>" +
+                     Numbers({"1", "z"}) + "</b></a>" + Numbers({"w"}) + "</doc>",
+                 {NotAnInteger("/doc/a/b/c/d/n", "x"), NotAnInteger("/doc/a[2]/n", "y"),
+                  NotAnInteger("/doc/a[3]/b/n[2]", "z"), NotAnInteger("/doc/n", "w")}},
+        PathCase{"siblings_in_another_order_than_before", kOpenSchema,
+                 "<doc><a><b/><c/>" + Numbers({"1"}) + "</a><a>" + Numbers({"x"}) + "<c/><b/><c/>" +
+                     Numbers({"y"}) + "</a></doc>",
+                 {NotAnInteger("/doc/a[2]/n", "x"), NotAnInteger("/doc/a[2]/n[2]", "y")}},
+        PathCase{"names_of_one_length_and_long_names", kOpenSchema,
+                 "<doc><ab>" + Numbers({"x"}) + "</ab><ac>" + Numbers({"y"}) + "</ac><ab>" + Numbers({"z"}) +
+                     "</ab><deliveryAddress/><deliveryAddress>" + Numbers({"w"}) + "</deliveryAddress></doc>",
+                 {NotAnInteger("/doc/ab/n", "x"), NotAnInteger("/doc/ac/n", "y"), NotAnInteger("/doc/ab[2]/n", "z"),
+                  NotAnInteger("/doc/deliveryAddress[2]/n", "w")}},
+        PathCase{"many_names_under_one_parent", kOpenSchema,
+                 "<doc><a>" + ManyNames(70) + Numbers({"1", "x"}) + "</a><a><e3/>" + Numbers({"y"}) + "<e3/>" +
+                     Numbers({"z"}) + ManyNames(70) + Numbers({"v"}) + "</a></doc>",
+                 {NotAnInteger("/doc/a/n[2]", "x"), NotAnInteger("/doc/a[2]/n", "y"),
+                  NotAnInteger("/doc/a[2]/n[2]", "z"), NotAnInteger("/doc/a[2]/n[3]", "v")}},
+        PathCase{"prefixes_as_written", kOpenSchemaInNamespace,
+                 R"(<o:doc xmlns:o="urn:o" xmlns:p="urn:o"><o:n>1</o:n><p:n>x</p:n><o:n>y</o:n><n xmlns="urn:o">z</n>)"
+                 R"(<o:a><o:n>1</o:n></o:a><p:a><o:n>w</o:n></p:a><o:a><o:n>v</o:n></o:a></o:doc>)",
+                 {NotAnInteger("/o:doc/p:n", "x"), NotAnInteger("/o:doc/o:n[2]", "y"), NotAnInteger("/o:doc/n", "z"),
+                  NotAnInteger("/o:doc/p:a/o:n", "w"), NotAnInteger("/o:doc/o:a[2]/o:n", "v")}}),
+    [](const auto& info) { return info.param.name; });
 
 struct TidyCase {
     const char* name;

@@ -52,9 +52,27 @@ TEST_F(SaxReaderTest, ValidDocumentGivesEventsInOrderAndNoReports) {
     EXPECT_TRUE(rig.errors->reports.empty());
     const std::vector<std::string> expected = {
         "documentLocator", "startDocument", "startElement order {}order", "startElement item {}item sku=a",
-        "startElement qty {}qty", "endElement qty", "endElement item", "endElement order", "endDocument"};
+        "startElement qty {}qty", "endElement qty {}qty", "endElement item {}item", "endElement order {}order",
+        "endDocument"};
     EXPECT_EQ(rig.content->events, expected);
     EXPECT_EQ(rig.content->Text(), "3");
+}
+
+TEST_F(SaxReaderTest, ElementEventsCarryTheNamesAsWrittenAndTheirNamespace) {
+    const auto doc = dir.Write("ns.xml", R"(<o:doc xmlns:o="urn:o"><o:a/><a xmlns="urn:o"><b xmlns=""/></a>)"
+                                         R"(<p:a xmlns:p="urn:o"></p:a><o:a></o:a></o:doc>)");
+    const ParseResult result = rig.Parse(doc, false);
+    EXPECT_EQ(result.status, S_OK) << result.description;
+    const std::vector<std::string> expected = {
+        "documentLocator", "startDocument", "startPrefixMapping o=urn:o", "startElement o:doc {urn:o}doc",
+        "startElement o:a {urn:o}a", "endElement o:a {urn:o}a",
+        "startPrefixMapping =urn:o", "startElement a {urn:o}a",
+        "startPrefixMapping =", "startElement b {}b", "endElement b {}b", "endPrefixMapping ",
+        "endElement a {urn:o}a", "endPrefixMapping ",
+        "startPrefixMapping p=urn:o", "startElement p:a {urn:o}a", "endElement p:a {urn:o}a", "endPrefixMapping p",
+        "startElement o:a {urn:o}a", "endElement o:a {urn:o}a",
+        "endElement o:doc {urn:o}doc", "endPrefixMapping o", "endDocument"};
+    EXPECT_EQ(rig.content->events, expected);
 }
 
 TEST_F(SaxReaderTest, ExhaustiveReportsEveryErrorInOrderWithPositions) {

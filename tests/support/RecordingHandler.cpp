@@ -36,8 +36,8 @@ HRESULT RecordingContentHandler::startElement(WideView uri, WideView localName, 
     return Note(std::move(event));
 }
 
-HRESULT RecordingContentHandler::endElement(WideView, WideView, WideView qName) {
-    return Note("endElement " + ToNarrow(qName));
+HRESULT RecordingContentHandler::endElement(WideView uri, WideView localName, WideView qName) {
+    return Note("endElement " + ToNarrow(qName) + " {" + ToNarrow(uri) + "}" + ToNarrow(localName));
 }
 
 HRESULT RecordingContentHandler::characters(WideView text) {
