@@ -57,8 +57,8 @@ if [[ ${ARENA:-0} == 1 ]]; then
 fi
 if [[ ${TRIALS:-0} == 1 ]]; then
     echo
-    echo "== bench-trial variants: instructions, and against the run with nothing per element"
-    variants=("--path none" "--path engine" "--path lean" "--memory engine" "--memory malloc" "--memory arena")
+    echo "== bench-trial variants: instructions, and against the run with the library's memory manager"
+    variants=("--memory default" "--memory engine" "--memory malloc" "--memory arena")
     base=
     for variant in "${variants[@]}"; do
         name=trial${variant// /-}

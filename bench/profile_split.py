@@ -15,11 +15,10 @@ import sys
 
 LINE = re.compile(r"^\s*([\d,]+) \(\s*[\d.]+%\)\s+(.*)$")
 
-# First match wins. The u16string replace is ElementPath's copy of each name:
-# nothing else in the engine assigns a string per element.
+# First match wins.
 PARTS = (
     ("engine: HandlerBridge", r"HandlerBridge::|ParseLocator::|AttributesView::"),
-    ("engine: ElementPath", r"ElementPath::|basic_string<char16_t.*::_M_replace"),
+    ("engine: ElementPath", r"ElementPath::"),
     ("engine: validator", r"TSAXValidator|TXMLFileReader::Do|Callback<|TSAXContentHandler|TSAXErrorHandler"),
     ("engine: text conversion, messages",
      r"ToNarrow|ToWide|AppendWide|AppendNarrow|TidyMessage|Located\(|AttributeConcerned|Tidied|"

@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
-# Times the changes proposed for the engine, each beside the engine's present
-# way, with bench-trial on raw Xerces-C (median of RUNS runs, default 5).
+# Times the memory managers proposed for the engine, each beside the engine's
+# present one, with bench-trial on raw Xerces-C (median of RUNS runs, default 5).
 # Wall time on a shared machine moves by a few percent from run to run;
 # bench/profile.sh with TRIALS=1 gives the same comparison in instructions.
 #
-# usage: bench/trials.sh [SIZE_MB]     (default 141; about 8 minutes at 141 MB)
+# usage: bench/trials.sh [SIZE_MB]     (default 141; about 6 minutes at 141 MB)
 #
 # Rows, on the documents "full" (IDs and key) and "plain" (neither):
-#   none            raw Xerces, nothing per element (the yardstick B)
-#   path-engine     element path and event views as the engine's bridge makes them
-#   path-lean       the same with LeanPath and lengths measured once
+#   none            raw Xerces with the library's memory manager (the yardstick B)
 #   memory-engine   the engine's PooledMemory
 #   memory-malloc   BoundedMalloc: the same bound, straight to malloc
 #   memory-arena    ArenaMemory: size-class free lists over large slabs
@@ -37,19 +35,13 @@ trial() {
     local xml=$DATA/orders-$SIZE-$name-$stamp.xml
     [[ -s $xml ]] || python3 "$ROOT/bench/gen_orders.py" "$SIZE" "$@" --output "$xml" >&2
     local xsd=${xml%.xml}.xsd
-    "$TRIAL" --path check "$xml" "$xsd" >"$RESULTS/$name-check.log" || {
-        echo "the lean path disagrees with the engine's on $xml" >&2
-        return 1
-    }
     hyperfine -N --warmup 1 --runs "$RUNS" --style basic --export-json "$RESULTS/$name.json" \
         -n none "$TRIAL $xml $xsd" \
-        -n path-engine "$TRIAL --path engine $xml $xsd" \
-        -n path-lean "$TRIAL --path lean $xml $xsd" \
         -n memory-engine "$TRIAL --memory engine $xml $xsd" \
         -n memory-malloc "$TRIAL --memory malloc $xml $xsd" \
         -n memory-arena "$TRIAL --memory arena $xml $xsd" >"$RESULTS/$name.hyperfine"
     echo
-    echo "$name ($(stat -c %s "$xml") bytes), paths agree at every element:"
+    echo "$name ($(stat -c %s "$xml") bytes):"
     python3 - "$RESULTS/$name.json" <<'PY'
 import json, statistics, sys
 runs = json.load(open(sys.argv[1]))["results"]
