@@ -11,6 +11,7 @@
 #include "DefaultSchema.h"
 #include "ExistingFile.h"
 #include "FileDropFilter.h"
+#include "ReportDisplay.h"
 #include "RightAnchors.h"
 #include "WindowPlacement.h"
 #include "uValidationReport.h"
@@ -156,9 +157,7 @@ void TOstrelMain::bbtValidateClick() {
     ShowReport(report);
 }
 
-void TOstrelMain::ShowReport(std::string_view report) {
-    meDetail->setPlainText(QString::fromUtf8(report.data(), static_cast<qsizetype>(report.size())));
-}
+void TOstrelMain::ShowReport(std::string_view report) { meDetail->setPlainText(ReportForDisplay(report)); }
 
 std::string TOstrelMain::RunValidation(const std::string& xmlPath, const std::string& schemaPath) {
     std::string report;
