@@ -1,12 +1,56 @@
 #include "LargeStack.h"
 
 #include <pthread.h>
+#include <sys/mman.h>
 
-#include <stdexcept>
+#include <cerrno>
 #include <system_error>
 
 namespace ostrel::xerces {
 namespace {
+
+// Below the stack, never readable or writable: running off its end stops
+// the program instead of writing over whatever lies below. Larger than one
+// page, so that one large frame cannot step over it.
+constexpr std::size_t kGuardBytes = std::size_t{64} << 10;
+
+// The memory of one large stack, mapped for its thread and unmapped after
+// it. MAP_NORESERVE: the system counts only the pages the parse touches
+// against its memory commitments, not the whole reservation; the thread
+// library's own stacks of this size are counted in full, 512 MiB for each
+// worker whatever it parses.
+class StackMemory {
+public:
+    StackMemory() {
+        void* start = ::mmap(nullptr, kGuardBytes + kParserStackBytes, PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+        if (start == MAP_FAILED) return;
+        start_ = static_cast<char*>(start);
+        if (::mprotect(start_, kGuardBytes, PROT_NONE) != 0) Release();
+    }
+    ~StackMemory() { Release(); }
+    StackMemory(const StackMemory&) = delete;
+    StackMemory& operator=(const StackMemory&) = delete;
+
+    // Gives 0 when the thread can be started, or the error number.
+    int Start(pthread_t& thread, void* (*routine)(void*), void* argument) const {
+        if (!start_) return ENOMEM;
+        pthread_attr_t attributes;
+        if (pthread_attr_init(&attributes) != 0) return ENOMEM;
+        int status = pthread_attr_setstack(&attributes, start_ + kGuardBytes, kParserStackBytes);
+        if (status == 0) status = pthread_create(&thread, &attributes, routine, argument);
+        pthread_attr_destroy(&attributes);
+        return status;
+    }
+
+private:
+    void Release() {
+        if (start_) ::munmap(start_, kGuardBytes + kParserStackBytes);
+        start_ = nullptr;
+    }
+
+    char* start_ = nullptr;
+};
 
 struct Job {
     const std::function<void()>* work;
@@ -34,38 +78,6 @@ std::size_t CurrentStackBytes() {
     return size;
 }
 
-}  // namespace
-
-void RunOnLargeStack(const std::function<void()>& work) {
-    // A thread that already has the stack (a batch worker) runs it itself:
-    // starting a thread costs more than a small document's whole parse.
-    if (CurrentStackBytes() >= kParserStackBytes) {
-        work();
-        return;
-    }
-    pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0) throw std::runtime_error("cannot prepare the parser's thread");
-    pthread_attr_setstacksize(&attributes, kParserStackBytes);
-    Job job{&work, nullptr};
-    pthread_t thread;
-    const int created = pthread_create(&thread, &attributes, RunJob, &job);
-    pthread_attr_destroy(&attributes);
-    if (created != 0) {
-        // No thread to be had (a process at its limits): run here instead.
-        work();
-        return;
-    }
-    pthread_join(thread, nullptr);
-    if (job.failure) std::rethrow_exception(job.failure);
-}
-
-struct LargeStackThread::State {
-    std::function<void()> work;
-    pthread_t thread{};
-};
-
-namespace {
-
 void* RunThreadWork(void* argument) {
     try {
         static_cast<std::function<void()>*>(argument)->operator()();
@@ -77,14 +89,35 @@ void* RunThreadWork(void* argument) {
 
 }  // namespace
 
+void RunOnLargeStack(const std::function<void()>& work) {
+    // A thread that already has the stack (a batch worker) runs it itself:
+    // starting a thread costs more than a small document's whole parse.
+    if (CurrentStackBytes() >= kParserStackBytes) {
+        work();
+        return;
+    }
+    const StackMemory stack;
+    Job job{&work, nullptr};
+    pthread_t thread;
+    if (stack.Start(thread, RunJob, &job) != 0) {
+        // No thread to be had (a process at its limits): run here instead.
+        work();
+        return;
+    }
+    pthread_join(thread, nullptr);
+    if (job.failure) std::rethrow_exception(job.failure);
+}
+
+struct LargeStackThread::State {
+    std::function<void()> work;
+    StackMemory stack;  // outlives the thread: joined before this goes
+    pthread_t thread{};
+};
+
 LargeStackThread::LargeStackThread(std::function<void()> work) : state_(std::make_unique<State>()) {
     state_->work = std::move(work);
-    pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0) throw std::system_error(ENOMEM, std::generic_category());
-    pthread_attr_setstacksize(&attributes, kParserStackBytes);
-    const int created = pthread_create(&state_->thread, &attributes, RunThreadWork, &state_->work);
-    pthread_attr_destroy(&attributes);
-    if (created != 0) throw std::system_error(created, std::generic_category(), "cannot start a thread");
+    const int status = state_->stack.Start(state_->thread, RunThreadWork, &state_->work);
+    if (status != 0) throw std::system_error(status, std::generic_category(), "cannot start a thread");
 }
 
 LargeStackThread::LargeStackThread(LargeStackThread&& other) noexcept = default;

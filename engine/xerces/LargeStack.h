@@ -2,7 +2,8 @@
 // The parser builds its content models recursively, one level per particle:
 // a schema with tens of thousands of alternatives in one group needs far
 // more stack than a thread gets by default and would crash the program.
-// The stack is reserved, not committed: only what the work touches counts.
+// The stack is reserved, not committed: only what the work touches counts,
+// and a guard below it stops a parse that runs off its end.
 #pragma once
 
 #include <cstddef>
