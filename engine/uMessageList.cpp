@@ -5,13 +5,21 @@ void TMessageList::Add(std::string text, TMessageDetail detail) {
 }
 
 std::string TMessageList::Text() const {
+    std::string joined;
+    joined.reserve(TextSize());
+    AppendText(joined);
+    return joined;
+}
+
+void TMessageList::AppendText(std::string& out) const {
+    for (const Entry& entry : entries_) {
+        out += entry.text;
+        out += "\r\n";
+    }
+}
+
+std::size_t TMessageList::TextSize() const {
     std::size_t size = 0;
     for (const Entry& entry : entries_) size += entry.text.size() + 2;
-    std::string joined;
-    joined.reserve(size);
-    for (const Entry& entry : entries_) {
-        joined += entry.text;
-        joined += "\r\n";
-    }
-    return joined;
+    return size;
 }

@@ -29,6 +29,10 @@ public:
 
     // Every entry followed by CR LF, the last one included.
     std::string Text() const;
+    // The same appended to `out`, and its length, for a caller that makes
+    // room for it once.
+    void AppendText(std::string& out) const;
+    std::size_t TextSize() const;
 
 private:
     struct Entry {

@@ -5,6 +5,8 @@
 namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
+// Enough for a report's text around the path and the messages.
+constexpr std::size_t kReportFrameBytes = 128;
 
 bool IsBlank(std::string_view text) {
     for (char c : text)
@@ -39,20 +41,25 @@ std::size_t CountErrors(const TMessageList& messages) {
 
 std::string BuildReport(std::string_view xmlPath, bool valid, const TMessageList& messages,
                         std::string_view lastMessage) {
-    std::string report = "The XML File, ";
+    const bool listsMessages = !valid || !IsBlank(lastMessage);
+    std::string report;
+    // Room for everything at once: a report of many errors is tens of
+    // megabytes, and each growth would copy it again.
+    report.reserve(kReportFrameBytes + xmlPath.size() + (listsMessages ? messages.TextSize() : 0));
+    report += "The XML File, ";
     report += xmlPath;
     if (valid && !IsBlank(lastMessage)) {
         report += ", is VALID, but contains WARNINGS.";
         report += kLineBreak;
         report += kLineBreak;
-        report += messages.Text();
+        messages.AppendText(report);
     } else if (valid) {
         report += ", is VALID.";
     } else {
         report += ", is INVALID.";
         report += kLineBreak;
         report += kLineBreak;
-        report += messages.Text();
+        messages.AppendText(report);
         report += kLineBreak;
         report += kLineBreak;
         report += "Num of errors: ";
