@@ -52,6 +52,7 @@ xercesc::InputSource* ReportingParser::resolveEntity(xercesc::XMLResourceIdentif
 }
 
 void ReportingParser::StopIfRefused() {
+    if (!resolver_.HasRefusal()) return;
     if (auto refusal = resolver_.TakeRefusal()) Stopping([&] { throw std::move(*refusal); });
 }
 

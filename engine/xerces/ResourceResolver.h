@@ -23,6 +23,8 @@ public:
     // the refusal waits here for the parser's next event: the parser does
     // not unwind cleanly from inside a DOCTYPE.
     std::optional<ParseStop> TakeRefusal();
+    // Cheap enough to ask at every element.
+    bool HasRefusal() const { return refusal_.has_value(); }
 
 private:
     Mode mode_;
