@@ -18,6 +18,14 @@ const std::string kOrderStart = R"(<orders><order id="o1" number="1"><customer>A
 const std::string kItem = R"(<item sku="ABC-0001"><qty>1</qty></item>)";
 const std::string kEnd = "</order></orders>";
 
+// Every message the validator kept, in order.
+std::vector<std::string> MessagesOf(const TXMLFileReader& reader) {
+    std::vector<std::string> messages;
+    for (std::size_t i = 0; i < reader.Validator->Messages->Count(); ++i)
+        messages.push_back(reader.Validator->Messages->Detail(i).Message);
+    return messages;
+}
+
 struct LocationCase {
     const char* name;
     std::string document;
@@ -33,10 +41,7 @@ TEST_P(MessageLocationTest, NamesTheElementAndTheProblem) {
     reader.FileName = dir.Write("doc.xml", "<?xml version='1.0'?>\n" + GetParam().document);
     EXPECT_FALSE(reader.Validate(kSchema));
     ASSERT_TRUE(reader.Validator->Messages);
-    std::vector<std::string> messages;
-    for (std::size_t i = 0; i < reader.Validator->Messages->Count(); ++i)
-        messages.push_back(reader.Validator->Messages->Detail(i).Message);
-    EXPECT_EQ(messages, GetParam().messages);
+    EXPECT_EQ(MessagesOf(reader), GetParam().messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,10 +145,7 @@ TEST_P(ElementPathTest, MessagesNameTheElementsPath) {
     reader.FileName = dir.Write("doc.xml", GetParam().document);
     EXPECT_FALSE(reader.Validate(dir.Write("open.xsd", GetParam().schema)));
     ASSERT_TRUE(reader.Validator->Messages);
-    std::vector<std::string> messages;
-    for (std::size_t i = 0; i < reader.Validator->Messages->Count(); ++i)
-        messages.push_back(reader.Validator->Messages->Detail(i).Message);
-    EXPECT_EQ(messages, GetParam().messages);
+    EXPECT_EQ(MessagesOf(reader), GetParam().messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(
