@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <functional>
 
 #include "MessageRecorder.h"
@@ -16,7 +16,14 @@ namespace ostrel::test {
 namespace {
 
 using ::testing::HasSubstr;
-using Clock = std::chrono::steady_clock;
+// The bounds below guard against runaway work (a quadratic blow-up, a
+// loop), so they count the processor time this process spends, which other
+// programs on a busy machine do not stretch as they stretch wall time.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 const std::string kValidMapping = R"(<FileMapping version="1"><Mapping id="a"><Source>s</Source><Target>t</Target></Mapping></FileMapping>)";
 
@@ -72,9 +79,9 @@ TEST_P(HostileDocumentTest, GivesAClearReportInBoundedTime) {
     const std::string path = dir.Write("doc.xml", row.content());
     TXMLFileReader reader;
     reader.Silent = true;
-    const auto start = Clock::now();
+    const double start = CpuSeconds();
     const TRunResult result = ValidateAndReport(reader, path, Example("FileMapping.xsd"));
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 20 * kTimeScale);
+    EXPECT_LT(CpuSeconds() - start, 20 * kTimeScale);
     EXPECT_EQ(VerdictOf(result.Verdict), row.verdict) << result.Report.substr(0, 2000);
     EXPECT_THAT(result.Report.substr(0, 100000), HasSubstr(row.phrase));
     EXPECT_TRUE(boxes.shown.empty());
@@ -138,9 +145,9 @@ TEST(HostileDocumentTest, TwoHundredThousandErrorsAreAllReported) {
     doc += "</FileMapping>";
     TXMLFileReader reader;
     reader.Silent = true;
-    const auto start = Clock::now();
+    const double start = CpuSeconds();
     const TRunResult result = ValidateAndReport(reader, dir.Write("doc.xml", doc), Example("FileMapping.xsd"));
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 60 * kTimeScale);
+    EXPECT_LT(CpuSeconds() - start, 60 * kTimeScale);
     EXPECT_EQ(result.Verdict, TRunVerdict::Invalid);
     EXPECT_TRUE(result.Report.ends_with("Num of errors: 200000"));
     EXPECT_THAT(result.Report, HasSubstr("/FileMapping/Mapping[200000]/@action"));
