@@ -48,8 +48,12 @@ FileOutcome FileChecker::Check(const InputFile& file) {
 FileOutcome FileChecker::CheckOpened(const InputFile& file) {
     try {
         if (!file.readFailure.empty()) return Unreadable(file, file.readFailure);
-        if (const std::optional<std::string> reason = WhyUnreadable(file.path)) return Unreadable(file, *reason);
-        return Validate(file);
+        FileOutcome outcome = Validate(file);
+        // A file that cannot be read ends its run as a failure; only then is
+        // it asked why, so that a readable file is opened once, not twice.
+        if (outcome.verdict == TRunVerdict::Failed)
+            if (const std::optional<std::string> reason = WhyUnreadable(file.path)) return Unreadable(file, *reason);
+        return outcome;
     } catch (const Exception& failure) {
         reader_.reset();  // whatever state it was left in, the next file gets a new one
         return Failed(file, failure.Message());

@@ -139,7 +139,7 @@ OpenedFile OpenRegularFile(const std::string& path, OpenFailure& failure) {
         failure = {codes::kNotRegularFile, "Cannot read '" + path + "': it is " + what};
         return {};
     }
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    // O_NONBLOCK stays: it has no effect on reading a regular file.
     return file;
 }
 

@@ -52,6 +52,10 @@ private:
     char* start_ = nullptr;
 };
 
+// Set on the threads started here: their stacks are known to be large
+// enough without asking the thread library, which costs a system call.
+thread_local bool onLargeStack = false;
+
 struct Job {
     const std::function<void()>* work;
     std::exception_ptr failure;
@@ -59,6 +63,7 @@ struct Job {
 
 void* RunJob(void* argument) {
     auto* job = static_cast<Job*>(argument);
+    onLargeStack = true;
     try {
         (*job->work)();
     } catch (...) {
@@ -79,6 +84,7 @@ std::size_t CurrentStackBytes() {
 }
 
 void* RunThreadWork(void* argument) {
+    onLargeStack = true;
     try {
         static_cast<std::function<void()>*>(argument)->operator()();
     } catch (...) {
@@ -92,7 +98,7 @@ void* RunThreadWork(void* argument) {
 void RunOnLargeStack(const std::function<void()>& work) {
     // A thread that already has the stack (a batch worker) runs it itself:
     // starting a thread costs more than a small document's whole parse.
-    if (CurrentStackBytes() >= kParserStackBytes) {
+    if (onLargeStack || CurrentStackBytes() >= kParserStackBytes) {
         work();
         return;
     }
