@@ -12,11 +12,44 @@ bool SameName(const std::u16string& kept, std::u16string_view name) {
     return kept.size() == name.size() && std::memcmp(kept.data(), name.data(), name.size() * sizeof(char16_t)) == 0;
 }
 
+// FNV-1a over the name's code units: names are short, so this costs a
+// few instructions a character.
+std::uint32_t HashOf(std::u16string_view name) {
+    std::uint32_t hash = 2166136261u;
+    for (const char16_t unit : name) hash = (hash ^ unit) * 16777619u;
+    return hash;
+}
+
 }  // namespace
+
+std::size_t ElementPath::FindHashed(const Frame& parent, std::u16string_view qname, std::uint32_t hash) {
+    const std::size_t mask = parent.slots.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t entry = parent.slots[slot];
+        if (entry == 0) return parent.children.size();
+        const Child& child = parent.children[entry - 1];
+        if (child.hash == hash && SameName(child.name, qname)) return entry - 1;
+    }
+}
+
+void ElementPath::Slot(Frame& parent, std::size_t index) {
+    const std::size_t mask = parent.slots.size() - 1;
+    std::size_t slot = parent.children[index].hash & mask;
+    while (parent.slots[slot] != 0) slot = (slot + 1) & mask;
+    parent.slots[slot] = static_cast<std::uint32_t>(index + 1);
+}
+
+// Rebuilds the index at a size that keeps it at most half full.
+void ElementPath::Index(Frame& parent) {
+    std::size_t size = 32;
+    while (size < 2 * parent.children.size()) size *= 2;
+    parent.slots.assign(size, 0);
+    for (std::size_t i = 0; i < parent.children.size(); ++i) Slot(parent, i);
+}
 
 // Siblings mostly come in runs of one name or in the order of the previous
 // parent's children: the child after the last one, then the last one again,
-// are tried before all the names.
+// are tried before the others.
 std::size_t ElementPath::FindChild(Frame& parent, std::u16string_view qname, std::u16string_view localName) {
     std::vector<Child>& children = parent.children;
     const std::size_t count = children.size();
@@ -25,11 +58,20 @@ std::size_t ElementPath::FindChild(Frame& parent, std::u16string_view qname, std
         const std::size_t next = last + 1 < count ? last + 1 : 0;
         if (SameName(children[next].name, qname)) return next;
         if (SameName(children[last].name, qname)) return last;
+    }
+    const std::uint32_t hash = HashOf(qname);
+    if (parent.slots.empty()) {
         for (std::size_t i = 0; i < count; ++i)
-            if (SameName(children[i].name, qname)) return i;
+            if (children[i].hash == hash && SameName(children[i].name, qname)) return i;
+    } else if (const std::size_t found = FindHashed(parent, qname, hash); found < count) {
+        return found;
     }
     const std::size_t localStart = qname.size() - std::min(localName.size(), qname.size());
-    children.push_back({std::u16string(qname), localStart, 0, 0});
+    children.push_back({std::u16string(qname), localStart, 0, 0, hash});
+    if (children.size() > kScannedNames && 2 * children.size() > parent.slots.size())
+        Index(parent);
+    else if (!parent.slots.empty())
+        Slot(parent, count);
     return count;
 }
 
@@ -50,8 +92,30 @@ void ElementPath::Push(std::u16string_view qname, std::u16string_view localName)
     ++frame.generation;  // the counts kept for the previous element here no longer hold
     if (frame.children.size() > kKeptNames) {
         frame.children.clear();
+        frame.slots.clear();
         frame.lastChild = 0;
     }
+}
+
+// Between documents the memory goes too, not only the names.
+void ElementPath::Forget(Frame& frame) {
+    frame.children.clear();
+    frame.children.shrink_to_fit();
+    frame.slots.clear();
+    frame.slots.shrink_to_fit();
+    frame.lastChild = 0;
+}
+
+void ElementPath::Restart() {
+    depth_ = 0;
+    ++document_.generation;
+    if (frames_.size() > kKeptDepth) {
+        frames_.resize(kKeptDepth);
+        frames_.shrink_to_fit();
+    }
+    if (document_.children.size() > kKeptNames) Forget(document_);
+    for (Frame& frame : frames_)
+        if (frame.children.size() > kKeptNames) Forget(frame);
 }
 
 void ElementPath::Pop() {
@@ -71,8 +135,11 @@ std::u16string_view ElementPath::CurrentLocalName() const {
 std::u16string ElementPath::Text() const {
     // Before the root there is no element; after it, the document's last
     // checks (dangling references) concern the root.
-    if (depth_ == 0)
-        return document_.children.empty() ? u"/" : u"/" + document_.children[document_.lastChild].name;
+    if (depth_ == 0) {
+        if (document_.children.empty()) return u"/";
+        const Child& root = document_.children[document_.lastChild];
+        return root.generation == document_.generation ? u"/" + root.name : u"/";
+    }
     std::u16string text;
     for (std::size_t i = 0; i < depth_; ++i) {
         text += u'/';

@@ -18,6 +18,11 @@ public:
     // the parser gives it (all of an unprefixed name).
     void Push(std::u16string_view qname, std::u16string_view localName);
     void Pop();
+    // A document starts (again, after one that stopped part way): the names
+    // kept from earlier documents stay, their counts start again, and what a
+    // document of unusual shape left behind (great depth, a parent with
+    // very many names) is let go.
+    void Restart();
     bool Empty() const { return depth_ == 0; }
 
     // The path of the current element ("/" before the root, the root's
@@ -38,6 +43,7 @@ private:
         std::size_t localStart = 0;
         std::uint64_t count = 0;
         std::uint64_t generation = 0;
+        std::uint32_t hash = 0;
     };
     // An open element: its entry among its parent's children, its position
     // among its same-named siblings, and the names of its own children.
@@ -50,14 +56,27 @@ private:
         const Child* named = nullptr;
         std::uint64_t position = 1;
         std::vector<Child> children;
+        // An open-addressed index of children by name hash (entries are
+        // index + 1, 0 is free), built once a parent has more names than a
+        // scan finds quickly; empty before that.
+        std::vector<std::uint32_t> slots;
         std::uint64_t generation = 1;
         std::size_t lastChild = 0;
     };
     // Beyond this many kept names, a reused frame forgets them all, so that
     // names of earlier parents do not slow down the search for long.
     static constexpr std::size_t kKeptNames = 64;
+    // Frames kept from one document for the next.
+    static constexpr std::size_t kKeptDepth = 64;
+    // Up to this many names a parent's children are scanned; beyond it they
+    // are looked up by hash.
+    static constexpr std::size_t kScannedNames = 8;
 
     static std::size_t FindChild(Frame& parent, std::u16string_view qname, std::u16string_view localName);
+    static std::size_t FindHashed(const Frame& parent, std::u16string_view qname, std::uint32_t hash);
+    static void Index(Frame& parent);
+    static void Slot(Frame& parent, std::size_t index);
+    static void Forget(Frame& frame);
 
     Frame document_;
     std::vector<Frame> frames_;

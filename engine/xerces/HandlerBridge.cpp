@@ -128,8 +128,10 @@ HRESULT AttributesView::getValue(std::int32_t index, WideView* value) {
 // HandlerBridge
 
 HandlerBridge::HandlerBridge(IVBSAXContentHandler* content, IVBSAXErrorHandler* errors,
-                             bool exhaustive)
-    : content_(content), errors_(errors), exhaustive_(exhaustive) {}
+                             bool exhaustive, ElementPath& path)
+    : content_(content), errors_(errors), exhaustive_(exhaustive), path_(path) {
+    path_.Restart();
+}
 
 void HandlerBridge::Check(HRESULT status, const char* operation) {
     if (SUCCEEDED(status)) return;

@@ -65,7 +65,10 @@ private:
 
 class HandlerBridge final : public xercesc::ContentHandler, public ErrorSink {
 public:
-    HandlerBridge(IVBSAXContentHandler* content, IVBSAXErrorHandler* errors, bool exhaustive);
+    // `path` is kept up for this document from its start (see
+    // ElementPath::Restart); it may come from earlier documents.
+    HandlerBridge(IVBSAXContentHandler* content, IVBSAXErrorHandler* errors, bool exhaustive,
+                  ElementPath& path);
 
     // ContentHandler
     void setDocumentLocator(const xercesc::Locator* const locator) override;
@@ -127,7 +130,7 @@ private:
     ParseLocator documentLocator_;
     ParseLocator reportLocator_;
     AttributesView attributes_;
-    ElementPath path_;
+    ElementPath& path_;
     const XMLCh* lastUri_ = nullptr;
     WideView lastUriView_;
     std::vector<HeldReport> held_;

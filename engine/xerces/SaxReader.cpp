@@ -154,9 +154,11 @@ HRESULT SAXXMLReader60::Parse(const std::string& location) {
     const ComPtr<IDispatch> schemas = schemas_;
     XMLSchemaCache60* cache = schemas ? XMLSchemaCache60::From(schemas.get()) : nullptr;
 
-    HandlerBridge bridge(content.get(), errors.get(), exhaustiveErrors_);
+    const bool keptParser = cache && cache->Pool() && schemaValidation_;
+    ElementPath ownPath;
+    HandlerBridge bridge(content.get(), errors.get(), exhaustiveErrors_, keptParser ? cache->KeptPath() : ownPath);
     std::optional<ReportingParser> ownParser;
-    ReportingParser& parser = cache && cache->Pool() && schemaValidation_
+    ReportingParser& parser = keptParser
                                   ? cache->ValidatingParser(bridge)
                                   : ownParser.emplace(cache ? cache->Pool() : nullptr, bridge,
                                                       ReportingParser::Settings{.validate = schemaValidation_});

@@ -11,6 +11,7 @@
 
 #include "../MSXML6_TLB.h"
 #include "../RefCounted.h"
+#include "ElementPath.h"
 #include "ReportingParser.h"
 #include "SchemaLoader.h"
 
@@ -36,6 +37,10 @@ public:
     // document: building one costs as much as checking a small document.
     // One thread at a time, as the cache itself.
     ReportingParser& ValidatingParser(ErrorSink& sink);
+    // The element path for documents checked with the kept parser: the
+    // element names of one document mostly recur in the next, and finding
+    // a name already kept costs less than keeping a new one.
+    ElementPath& KeptPath() { return path_; }
     // Called after each document: a kept parser whose memory grew large (a
     // big document's IDs, say) is let go instead of holding that memory.
     void DocumentDone();
@@ -65,6 +70,7 @@ private:
     std::vector<Entry> entries_;
     GrammarPool pool_;
     std::unique_ptr<ReportingParser> parser_;  // uses pool_: declared after it, so it goes first
+    ElementPath path_;
     std::optional<Failure> lastFailure_;
 };
 

@@ -188,6 +188,41 @@ INSTANTIATE_TEST_SUITE_P(
                   NotAnInteger("/o:doc/p:a/o:n", "w"), NotAnInteger("/o:doc/o:a[2]/o:n", "v")}}),
     [](const auto& info) { return info.param.name; });
 
+// One reader checks documents in turn, as a batch does: each document's
+// paths are counted as if it were the only one, also after a document
+// that stopped part way down.
+TEST(ElementPathTest, EachDocumentOfABatchCountsAfresh) {
+    struct Document {
+        std::string text;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Document> documents = {
+        {"<doc><a><b>" + Numbers({"x"}), {}},  // not well-formed: ends inside <b>
+        {"<doc>" + Numbers({"1", "x"}) + "<a>" + Numbers({"y"}) + "</a></doc>",
+         {NotAnInteger("/doc/n[2]", "x"), NotAnInteger("/doc/a/n", "y")}},
+        {"<doc><a/><a>" + Numbers({"z"}) + "</a>" + Numbers({"w"}) + "</doc>",
+         {NotAnInteger("/doc/a[2]/n", "z"), NotAnInteger("/doc/n", "w")}},
+        {"<a>" + Numbers({"v"}) + "</a>", {NotAnInteger("/a/n", "v")}},
+    };
+    ScratchDir dir;
+    const std::string schema = dir.Write("open.xsd", kOpenSchema);
+    TXMLFileReader reader;
+    reader.Silent = true;
+    reader.FreshReader = false;
+    for (const Document& document : documents) {
+        reader.FileName = dir.Write("doc.xml", document.text);
+        EXPECT_FALSE(reader.Validate(schema));
+        ASSERT_TRUE(reader.Validator->Messages);
+        const std::vector<std::string> messages = MessagesOf(reader);
+        if (document.messages.empty()) {
+            ASSERT_FALSE(messages.empty());
+            EXPECT_EQ(messages.front(), NotAnInteger("/doc/a/b/n", "x"));
+        } else {
+            EXPECT_EQ(messages, document.messages) << document.text;
+        }
+    }
+}
+
 struct TidyCase {
     const char* name;
     const char16_t* raw;
