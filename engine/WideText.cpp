@@ -1,5 +1,7 @@
 #include "WideText.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace {
@@ -72,18 +74,38 @@ char32_t DecodeUtf16(std::u16string_view text, std::size_t& pos) {
     return kReplacement;
 }
 
+// Appends ASCII code units of one width as units of the other.
+template <typename To, typename From>
+void AppendUnits(std::basic_string<To>& out, std::basic_string_view<From> ascii) {
+    const std::size_t at = out.size();
+    out.resize(at + ascii.size());
+    std::copy(ascii.begin(), ascii.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
 }  // namespace
 
+// Paths, names and messages are mostly ASCII: runs of it are copied unit
+// by unit, and only the rest goes through decoding and encoding.
 void AppendWide(std::u16string& out, std::string_view text) {
     out.reserve(out.size() + text.size());
     std::size_t pos = 0;
-    while (pos < text.size()) EncodeUtf16(out, DecodeUtf8(text, pos));
+    while (pos < text.size()) {
+        const std::size_t run = pos;
+        while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
+        AppendUnits(out, text.substr(run, pos - run));
+        if (pos < text.size()) EncodeUtf16(out, DecodeUtf8(text, pos));
+    }
 }
 
 void AppendNarrow(std::string& out, std::u16string_view text) {
     out.reserve(out.size() + text.size());
     std::size_t pos = 0;
-    while (pos < text.size()) EncodeUtf8(out, DecodeUtf16(text, pos));
+    while (pos < text.size()) {
+        const std::size_t run = pos;
+        while (pos < text.size() && text[pos] < 0x80) ++pos;
+        AppendUnits(out, text.substr(run, pos - run));
+        if (pos < text.size()) EncodeUtf8(out, DecodeUtf16(text, pos));
+    }
 }
 
 std::u16string ToWide(std::string_view text) {

@@ -87,7 +87,8 @@ void ElementPath::Push(std::u16string_view qname, std::u16string_view localName)
     }
     const std::uint64_t position = ++child.count;
     Frame& frame = frames_[depth_++];
-    frame.named = &child;
+    frame.name = child.name;
+    frame.localName = frame.name.substr(child.localStart);
     frame.position = position;
     ++frame.generation;  // the counts kept for the previous element here no longer hold
     if (frame.children.size() > kKeptNames) {
@@ -123,13 +124,12 @@ void ElementPath::Pop() {
 }
 
 std::u16string_view ElementPath::CurrentName() const {
-    return depth_ == 0 ? std::u16string_view() : std::u16string_view(frames_[depth_ - 1].named->name);
+    return depth_ == 0 ? std::u16string_view() : frames_[depth_ - 1].name;
 }
 
 std::u16string_view ElementPath::CurrentLocalName() const {
     if (depth_ == 0) return {};
-    const Child& named = *frames_[depth_ - 1].named;
-    return std::u16string_view(named.name).substr(named.localStart);
+    return frames_[depth_ - 1].localName;
 }
 
 std::u16string ElementPath::Text() const {
@@ -143,7 +143,7 @@ std::u16string ElementPath::Text() const {
     std::u16string text;
     for (std::size_t i = 0; i < depth_; ++i) {
         text += u'/';
-        text += frames_[i].named->name;
+        text += frames_[i].name;
         if (frames_[i].position > 1) {
             text += u'[';
             for (char c : std::to_string(frames_[i].position)) text += static_cast<char16_t>(c);

@@ -45,15 +45,17 @@ private:
         std::uint64_t generation = 0;
         std::uint32_t hash = 0;
     };
-    // An open element: its entry among its parent's children, its position
+    // An open element: its names, its position
     // among its same-named siblings, and the names of its own children.
     // Frames are reused from element to element and keep the names, which
     // mostly recur in the same order; a new generation makes their counts
     // start again.
     struct Frame {
-        // Stays put while this frame is open: a parent gains children
-        // only while it is the innermost open element.
-        const Child* named = nullptr;
+        // The element's names, viewed in its parent's entry for them, which
+        // stays put while this frame is open: a parent gains children only
+        // while it is the innermost open element.
+        std::u16string_view name;
+        std::u16string_view localName;
         std::uint64_t position = 1;
         std::vector<Child> children;
         // An open-addressed index of children by name hash (entries are
