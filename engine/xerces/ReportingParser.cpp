@@ -1,6 +1,8 @@
 #include "ReportingParser.h"
 
 #include <xercesc/framework/XMLEntityDecl.hpp>
+#include <xercesc/sax2/ContentHandler.hpp>
+#include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
@@ -11,6 +13,7 @@
 namespace ostrel::xerces {
 namespace {
 
+using xercesc::XMLString;
 using xercesc::XMLUni;
 
 HRESULT CodeOf(unsigned errCode, const XMLCh* domain) {
@@ -59,21 +62,108 @@ void ReportingParser::StopIfRefused() {
 void ReportingParser::startElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId,
                                    const XMLCh* const elemPrefix,
                                    const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList,
-                                   const XMLSize_t attrCount, const bool isEmpty, const bool isRoot) {
+                                   const XMLSize_t attrCount, const bool isEmpty, const bool) {
     StopIfRefused();
     if (!isEmpty && ++depth_ > kMaxDepth)
         Stopping([] {
             Refuse(codes::kTooDeep, "The document nests elements more than " + std::to_string(kMaxDepth) +
                                               " levels deep; such documents are refused");
         });
-    SAX2XMLReaderImpl::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
+    xercesc::ContentHandler* content = getContentHandler();
+    if (!content) return;
+    const XMLCh* localName = elemDecl.getElementName()->getLocalPart();
+    const XMLCh* qualifiedName = QualifiedName(elemDecl, elemPrefix);
+    // An empty element counts as open at the next depth for its namespace
+    // declarations, which end with it.
+    const std::size_t elementDepth = isEmpty ? depth_ + 1 : depth_;
+    const bool declares = StartPrefixMappings(*content, attrList, attrCount, elementDepth);
+    attributes_.Show(attrList, attrCount, declares);
+    content->startElement(UriText(urlId), localName, qualifiedName, attributes_);
+    if (!isEmpty) return;
+    content->endElement(UriText(urlId), localName, qualifiedName);
+    EndPrefixMappings(*content, elementDepth);
 }
 
 void ReportingParser::endElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId,
-                                 const bool isRoot, const XMLCh* const elemPrefix) {
+                                 const bool, const XMLCh* const elemPrefix) {
     StopIfRefused();
+    if (xercesc::ContentHandler* content = getContentHandler()) {
+        content->endElement(UriText(urlId), elemDecl.getElementName()->getLocalPart(),
+                            QualifiedName(elemDecl, elemPrefix));
+        EndPrefixMappings(*content, depth_);
+    }
     if (depth_ > 0) --depth_;
-    SAX2XMLReaderImpl::endElement(elemDecl, urlId, isRoot, elemPrefix);
+}
+
+void ReportingParser::docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool) {
+    if (depth_ == 0) return;
+    if (xercesc::ContentHandler* content = getContentHandler()) content->characters(chars, length);
+}
+
+void ReportingParser::ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length, const bool) {
+    if (depth_ == 0) return;
+    if (xercesc::ContentHandler* content = getContentHandler()) content->ignorableWhitespace(chars, length);
+}
+
+void ReportingParser::resetDocument() {
+    SAX2XMLReaderImpl::resetDocument();
+    depth_ = 0;
+    prefixes_.clear();
+    declaring_.clear();
+    lastUri_ = nullptr;
+}
+
+// The namespace text of an id stays the same for a whole document, and
+// elements mostly share one namespace.
+const XMLCh* ReportingParser::UriText(unsigned int uriId) {
+    if (!lastUri_ || uriId != lastUriId_) {
+        lastUriId_ = uriId;
+        lastUri_ = getURIText(uriId);
+    }
+    return lastUri_;
+}
+
+// The name as the document writes it: with the prefix it used, which need
+// not be the one of the element's declaration.
+const XMLCh* ReportingParser::QualifiedName(const xercesc::XMLElementDecl& elemDecl, const XMLCh* prefix) {
+    const xercesc::QName& name = *elemDecl.getElementName();
+    if (!prefix || !*prefix) return name.getLocalPart();
+    if (XMLString::equals(prefix, name.getPrefix())) return name.getRawName();
+    qualifiedName_ = prefix;
+    qualifiedName_ += u':';
+    qualifiedName_ += name.getLocalPart();
+    return qualifiedName_.c_str();
+}
+
+// Tells the content handler of the namespaces a start tag declares, in
+// the order written; gives whether there were any.
+bool ReportingParser::StartPrefixMappings(xercesc::ContentHandler& content,
+                                          const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList,
+                                          XMLSize_t attrCount, std::size_t elementDepth) {
+    std::size_t declared = 0;
+    for (XMLSize_t i = 0; i < attrCount; ++i) {
+        const xercesc::XMLAttr& attribute = *attrList.elementAt(i);
+        if (!IsNamespaceDeclaration(attribute)) continue;
+        const bool isDefault = XMLString::equals(attribute.getQName(), XMLUni::fgXMLNSString);
+        const XMLCh* prefix = isDefault ? XMLUni::fgZeroLenString : attribute.getName();
+        content.startPrefixMapping(prefix, attribute.getValue());
+        prefixes_.emplace_back(prefix);
+        ++declared;
+    }
+    if (declared == 0) return false;
+    declaring_.emplace_back(elementDepth, declared);
+    return true;
+}
+
+// At the end of the element at `elementDepth`: the namespaces it declared
+// end, the last declared first.
+void ReportingParser::EndPrefixMappings(xercesc::ContentHandler& content, std::size_t elementDepth) {
+    if (declaring_.empty() || declaring_.back().first != elementDepth) return;
+    for (std::size_t count = declaring_.back().second; count > 0; --count) {
+        content.endPrefixMapping(prefixes_.back().c_str());
+        prefixes_.pop_back();
+    }
+    declaring_.pop_back();
 }
 
 void ReportingParser::endDocument() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
@@ -13,6 +15,7 @@
 #include <xercesc/util/SecurityManager.hpp>
 
 #include "../ComTypes.h"
+#include "AttributeList.h"
 #include "ParseStop.h"
 #include "PooledMemory.h"
 #include "ResourceResolver.h"
@@ -73,17 +76,31 @@ public:
     void endEntityReference(const xercesc::XMLEntityDecl& entityDecl) override;
     void resetDocType() override;
     xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override;
+    // The element and text events reach the content handler from here, as
+    // the reader's own versions would send them (namespaces on, namespace
+    // declarations not among the attributes, no text outside the root),
+    // but without their costs at every tag: a look-up of the namespace text
+    // under the grammar pool's lock, a copy of the attribute list.
     void startElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId,
                       const XMLCh* const elemPrefix, const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList,
                       const XMLSize_t attrCount, const bool isEmpty, const bool isRoot) override;
     void endElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId,
                     const bool isRoot, const XMLCh* const elemPrefix) override;
+    void docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) override;
+    void ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) override;
+    void resetDocument() override;
     void endDocument() override;
 
 private:
     template <class Body>
     void Stopping(Body&& body);
     void StopIfRefused();
+    const XMLCh* UriText(unsigned int uriId);
+    const XMLCh* QualifiedName(const xercesc::XMLElementDecl& elemDecl, const XMLCh* prefix);
+    bool StartPrefixMappings(xercesc::ContentHandler& content,
+                             const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList, XMLSize_t attrCount,
+                             std::size_t elementDepth);
+    void EndPrefixMappings(xercesc::ContentHandler& content, std::size_t elementDepth);
     std::uint64_t ExpandedSize(std::u16string_view value) const;
 
     // Reports reach `error` above only while the parser has an error
@@ -114,6 +131,14 @@ private:
     std::uint64_t expandedTotal_ = 0;
     std::size_t depth_ = 0;
     int entityDepth_ = 0;
+    AttributeList attributes_{*this};
+    // Prefixes declared by open elements, innermost last, and how many
+    // each element at a depth declared (only elements that declare any).
+    std::vector<std::u16string> prefixes_;
+    std::vector<std::pair<std::size_t, std::size_t>> declaring_;
+    std::u16string qualifiedName_;  // a name written with another prefix than its declaration's
+    unsigned int lastUriId_ = 0;
+    const XMLCh* lastUri_ = nullptr;
 };
 
 }  // namespace ostrel::xerces

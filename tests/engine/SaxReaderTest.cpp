@@ -75,6 +75,21 @@ TEST_F(SaxReaderTest, ElementEventsCarryTheNamesAsWrittenAndTheirNamespace) {
     EXPECT_EQ(rig.content->events, expected);
 }
 
+TEST_F(SaxReaderTest, NamespaceDeclarationsAreMappingsNotAttributes) {
+    const auto doc = dir.Write("ns.xml", R"(<o:doc xmlns:o="urn:o" xmlns:q="urn:q" q:z="1" k="2">)"
+                                         R"(<o:a q:y="3" xmlns:r="urn:r"/><o:a xmlns="urn:d" k="4"/></o:doc>)");
+    const ParseResult result = rig.Parse(doc, false);
+    EXPECT_EQ(result.status, S_OK) << result.description;
+    const std::vector<std::string> expected = {
+        "documentLocator", "startDocument", "startPrefixMapping o=urn:o", "startPrefixMapping q=urn:q",
+        "startElement o:doc {urn:o}doc {urn:q}q:z=1 k=2",
+        "startPrefixMapping r=urn:r", "startElement o:a {urn:o}a {urn:q}q:y=3", "endElement o:a {urn:o}a",
+        "endPrefixMapping r",
+        "startPrefixMapping =urn:d", "startElement o:a {urn:o}a k=4", "endElement o:a {urn:o}a", "endPrefixMapping ",
+        "endElement o:doc {urn:o}doc", "endPrefixMapping q", "endPrefixMapping o", "endDocument"};
+    EXPECT_EQ(rig.content->events, expected);
+}
+
 TEST_F(SaxReaderTest, ExhaustiveReportsEveryErrorInOrderWithPositions) {
     const ParseResult result = rig.Parse(dir.Write("bad.xml", kThreeErrors), true, true);
     ASSERT_EQ(rig.errors->reports.size(), 3u);

@@ -28,10 +28,11 @@ HRESULT RecordingContentHandler::startElement(WideView uri, WideView localName, 
     std::int32_t count = 0;
     attributes->get_length(&count);
     for (std::int32_t i = 0; i < count; ++i) {
-        WideView name, value;
+        WideView uri, name, value;
+        attributes->getURI(i, &uri);
         attributes->getQName(i, &name);
         attributes->getValue(i, &value);
-        event += " " + ToNarrow(name) + "=" + ToNarrow(value);
+        event += " " + (uri.empty() ? "" : "{" + ToNarrow(uri) + "}") + ToNarrow(name) + "=" + ToNarrow(value);
     }
     return Note(std::move(event));
 }
