@@ -6,10 +6,15 @@
 namespace ostrel::xerces {
 namespace {
 
-// Names are short: a length check and memcmp beat the character-by-character
-// loop that comparing u16string_views compiles to.
+// Names are mostly short: up to a few characters a loop here beats calling
+// memcmp, which beats the loop that comparing u16string_views compiles to.
 bool SameName(const std::u16string& kept, std::u16string_view name) {
-    return kept.size() == name.size() && std::memcmp(kept.data(), name.data(), name.size() * sizeof(char16_t)) == 0;
+    const std::size_t size = name.size();
+    if (kept.size() != size) return false;
+    if (size > 8) return std::memcmp(kept.data(), name.data(), size * sizeof(char16_t)) == 0;
+    for (std::size_t i = 0; i < size; ++i)
+        if (kept[i] != name[i]) return false;
+    return true;
 }
 
 // FNV-1a over the name's code units: names are short, so this costs a

@@ -76,7 +76,7 @@ void ReportingParser::startElement(const xercesc::XMLElementDecl& elemDecl, cons
     // An empty element counts as open at the next depth for its namespace
     // declarations, which end with it.
     const std::size_t elementDepth = isEmpty ? depth_ + 1 : depth_;
-    const bool declares = StartPrefixMappings(*content, attrList, attrCount, elementDepth);
+    const bool declares = attrCount > 0 && StartPrefixMappings(*content, attrList, attrCount, elementDepth);
     attributes_.Show(attrList, attrCount, declares);
     content->startElement(UriText(urlId), localName, qualifiedName, attributes_);
     if (!isEmpty) return;
@@ -125,9 +125,8 @@ const XMLCh* ReportingParser::UriText(unsigned int uriId) {
 
 // The name as the document writes it: with the prefix it used, which need
 // not be the one of the element's declaration.
-const XMLCh* ReportingParser::QualifiedName(const xercesc::XMLElementDecl& elemDecl, const XMLCh* prefix) {
+const XMLCh* ReportingParser::PrefixedName(const xercesc::XMLElementDecl& elemDecl, const XMLCh* prefix) {
     const xercesc::QName& name = *elemDecl.getElementName();
-    if (!prefix || !*prefix) return name.getLocalPart();
     if (XMLString::equals(prefix, name.getPrefix())) return name.getRawName();
     qualifiedName_ = prefix;
     qualifiedName_ += u':';

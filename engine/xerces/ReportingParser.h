@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include <xercesc/framework/XMLElementDecl.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax2/DeclHandler.hpp>
@@ -96,7 +97,10 @@ private:
     void Stopping(Body&& body);
     void StopIfRefused();
     const XMLCh* UriText(unsigned int uriId);
-    const XMLCh* QualifiedName(const xercesc::XMLElementDecl& elemDecl, const XMLCh* prefix);
+    const XMLCh* QualifiedName(const xercesc::XMLElementDecl& elemDecl, const XMLCh* prefix) {
+        return prefix && *prefix ? PrefixedName(elemDecl, prefix) : elemDecl.getElementName()->getLocalPart();
+    }
+    const XMLCh* PrefixedName(const xercesc::XMLElementDecl& elemDecl, const XMLCh* prefix);
     bool StartPrefixMappings(xercesc::ContentHandler& content,
                              const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList, XMLSize_t attrCount,
                              std::size_t elementDepth);
