@@ -2,7 +2,10 @@
 # Batch benchmark: ostrel-check against xmllint on the same 2,000 small
 # documents and one schema of a few hundred declarations, timed in the same
 # run with hyperfine. Prints each ratio ostrel-check / xmllint (lower is
-# better; below 1 means ostrel-check is faster).
+# better; below 1 means ostrel-check is faster). When the build folder has
+# the benchmark programs, the parser alone (bench-xerces --batch: Xerces-C
+# with the engine's settings and pooled memory, no engine) is timed too, as
+# the floor that the engine's own work sits on.
 #
 #   bench/batch.sh [BUILD_FOLDER]     default: build/cli
 #
@@ -13,6 +16,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
 build="${1:-$root/build/cli}"
 program="$(cd "$build" && pwd)/cli/ostrel-check"
+parser_alone="$(cd "$build" && pwd)/bench/bench-xerces"
 runs="${RUNS:-10}"
 warmup="${WARMUP:-2}"
 files="${FILES:-2000}"
@@ -41,11 +45,14 @@ xmllint_invalid=$(xmllint --noout --schema schema.xsd f/*.xml 2>&1 | grep -c ' f
 echo "   invalid: ostrel-check $ostrel_invalid, xmllint $xmllint_invalid"
 [[ "$ostrel_invalid" == "$xmllint_invalid" ]] || { echo "batch.sh: the tools disagree" >&2; exit 1; }
 
+floor=()
+[[ -x "$parser_alone" ]] && floor=(-n "parser alone, one process" "$parser_alone --arena --batch schema.xsd f/*.xml")
 hyperfine --style basic --ignore-failure --warmup "$warmup" --runs "$runs" --export-json times.json \
   -n "ostrel-check -j 1" "$one_ostrel" \
   -n "xmllint, one process" "$one_xmllint" \
   -n "ostrel-check -j 2" "$two_ostrel" \
-  -n "xmllint, two processes (xargs -P 2)" "$two_xmllint"
+  -n "xmllint, two processes (xargs -P 2)" "$two_xmllint" \
+  "${floor[@]}"
 
 python3 - times.json <<'PY'
 import json, sys
@@ -56,11 +63,13 @@ def line(ours, theirs):
     # The spread of the ratio from the runs' own spread, to first order.
     spread = ratio * ((a["stddev"] / a["mean"]) ** 2 + (b["stddev"] / b["mean"]) ** 2) ** 0.5
     cpu = (a["user"] + a["system"]) / (b["user"] + b["system"])
-    print(f"{ours:>18} / {theirs:<36} {ratio:5.2f} ± {spread:4.2f}"
+    print(f"{ours:>25} / {theirs:<36} {ratio:5.2f} ± {spread:4.2f}"
           f"   ({a['mean'] * 1000:6.1f} ms vs {b['mean'] * 1000:6.1f} ms)   cpu time {cpu:5.2f}")
 print()
 print("ratio ostrel-check / xmllint, wall time (lower is better, < 1: ostrel-check faster);")
 print("cpu time (user + system) is less disturbed by other load on the machine")
 line("ostrel-check -j 1", "xmllint, one process")
 line("ostrel-check -j 2", "xmllint, two processes (xargs -P 2)")
+if "parser alone, one process" in results:
+    line("parser alone, one process", "xmllint, one process")
 PY
