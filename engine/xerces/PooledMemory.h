@@ -10,7 +10,7 @@
 // parse fails early with "out of memory" instead of taking the machine's
 // memory.
 //
-// One manager per parser; a parser is used by one thread at a time.
+// One manager per parser or grammar pool, used by one thread at a time.
 #pragma once
 
 #include <array>

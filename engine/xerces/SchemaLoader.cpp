@@ -11,6 +11,7 @@
 #include "ErrorCodes.h"
 #include "FileInput.h"
 #include "ParseStop.h"
+#include "PooledMemory.h"
 #include "ReportingParser.h"
 
 namespace ostrel::xerces {
@@ -98,13 +99,27 @@ void LoadOne(ReportingParser& parser, const SchemaSource& source, LoadErrors& er
     }
 }
 
+// A grammar pool with memory of its own. The grammars' validators ask it for
+// small blocks while documents are checked (a pattern's match state, a
+// value's canonical form), many times per element; pooled, those cost a
+// few instructions instead of a trip to the heap. A pool serves the parsers
+// of one schema cache, so one thread at a time.
+struct GrammarMemoryHolder {
+    PooledMemory memory_;
+};
+
+class OwnMemoryGrammarPool final : private GrammarMemoryHolder, public xercesc::XMLGrammarPoolImpl {
+public:
+    OwnMemoryGrammarPool() : XMLGrammarPoolImpl(&memory_) {}
+};
+
 }  // namespace
 
 void PoolDeleter::operator()(xercesc::XMLGrammarPool* pool) const { delete pool; }
 
 SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources) {
     SchemaLoadResult result;
-    GrammarPool pool(new xercesc::XMLGrammarPoolImpl(xercesc::XMLPlatformUtils::fgMemoryManager));
+    GrammarPool pool(new OwnMemoryGrammarPool);
     {
         LoadErrors errors;
         ReportingParser loader(pool.get(), errors, {.validate = false, .mode = ResourceResolver::Mode::Schema});
