@@ -124,18 +124,6 @@ void ElementPath::Restart() {
         if (frame.children.size() > kKeptNames) Forget(frame);
 }
 
-void ElementPath::Pop() {
-    if (depth_ > 0) --depth_;
-}
-
-std::u16string_view ElementPath::CurrentName() const {
-    return depth_ == 0 ? std::u16string_view() : frames_[depth_ - 1].name;
-}
-
-std::u16string_view ElementPath::CurrentLocalName() const {
-    if (depth_ == 0) return {};
-    return frames_[depth_ - 1].localName;
-}
 
 std::u16string ElementPath::Text() const {
     // Before the root there is no element; after it, the document's last

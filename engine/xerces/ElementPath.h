@@ -85,4 +85,17 @@ private:
     std::size_t depth_ = 0;
 };
 
+// At every element's end: kept here, where the compiler sees them.
+inline void ElementPath::Pop() {
+    if (depth_ > 0) --depth_;
+}
+
+inline std::u16string_view ElementPath::CurrentName() const {
+    return depth_ == 0 ? std::u16string_view() : frames_[depth_ - 1].name;
+}
+
+inline std::u16string_view ElementPath::CurrentLocalName() const {
+    return depth_ == 0 ? std::u16string_view() : frames_[depth_ - 1].localName;
+}
+
 }  // namespace ostrel::xerces

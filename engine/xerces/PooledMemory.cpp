@@ -43,10 +43,21 @@ xercesc::MemoryManager* PooledMemory::getExceptionMemoryManager() {
     return xercesc::XMLPlatformUtils::fgMemoryManager;
 }
 
+// A small block of a size given back before is the common case: it is
+// taken off its free list here, everything else in TakeNewSmall or TakeLarge.
 void* PooledMemory::allocate(XMLSize_t size) {
+    constexpr std::size_t kLargestSmall = (kClasses - 1) * kGrain - sizeof(Header);
+    if (size <= kLargestSmall) {
+        const std::size_t sizeClass = (size + sizeof(Header) + kGrain - 1) / kGrain;
+        FreeChunk* chunk = free_[sizeClass];
+        if (!chunk) return TakeNewSmall(sizeClass);
+        free_[sizeClass] = chunk->next;
+        Unpoison(chunk, sizeClass * kGrain);
+        *reinterpret_cast<Header*>(chunk) = Header{static_cast<std::uint32_t>(sizeClass), 0};
+        return BlockOf(chunk);
+    }
     if (size > kMaxBlockBytes) throw xercesc::OutOfMemoryException();
-    const std::size_t sizeClass = (size + sizeof(Header) + kGrain - 1) / kGrain;
-    return sizeClass < kClasses ? TakeSmall(sizeClass) : TakeLarge(size);
+    return TakeLarge(size);
 }
 
 void PooledMemory::deallocate(void* block) {
@@ -65,13 +76,8 @@ void PooledMemory::deallocate(void* block) {
     free_[sizeClass] = chunk;
 }
 
-void* PooledMemory::TakeSmall(std::size_t sizeClass) {
-    void* chunk = free_[sizeClass];
-    if (chunk) {
-        free_[sizeClass] = free_[sizeClass]->next;
-    } else {
-        chunk = Carve(sizeClass * kGrain);
-    }
+void* PooledMemory::TakeNewSmall(std::size_t sizeClass) {
+    void* chunk = Carve(sizeClass * kGrain);
     Unpoison(chunk, sizeClass * kGrain);
     *static_cast<Header*>(chunk) = Header{static_cast<std::uint32_t>(sizeClass), 0};
     return BlockOf(chunk);

@@ -50,7 +50,7 @@ private:
     struct SlabDeleter {
         void operator()(std::byte* slab) const;
     };
-    void* TakeSmall(std::size_t sizeClass);
+    void* TakeNewSmall(std::size_t sizeClass);
     void* TakeLarge(std::size_t size);
     std::byte* Carve(std::size_t bytes);
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <xercesc/util/OutOfMemoryException.hpp>
@@ -59,6 +60,8 @@ TEST(PooledMemoryTest, LargeBlocksGoBackToTheHeapAtOnce) {
 TEST(PooledMemoryTest, BlockAboveTheBoundIsRefused) {
     PooledMemory memory;
     EXPECT_THROW(memory.allocate(kMaxBlockBytes + 1), xercesc::OutOfMemoryException);
+    // A size near the top of the range must not wrap around to a small one.
+    EXPECT_THROW(memory.allocate(std::numeric_limits<XMLSize_t>::max() - 4), xercesc::OutOfMemoryException);
     EXPECT_EQ(memory.HeldBytes(), 0u);
 }
 
