@@ -14,14 +14,10 @@ bool IsNamespaceDeclaration(const xercesc::XMLAttr& attribute) {
            XMLString::equals(attribute.getPrefix(), XMLUni::fgXMLNSString);
 }
 
-void AttributeList::Show(const xercesc::RefVectorOf<xercesc::XMLAttr>& all, XMLSize_t count, bool declarations) {
-    all_ = &all;
-    count_ = count;
-    filtered_ = declarations;
-    if (!declarations) return;
+void AttributeList::KeepAllButDeclarations() {
     kept_.clear();
-    for (XMLSize_t i = 0; i < count; ++i)
-        if (const xercesc::XMLAttr* attribute = all.elementAt(i); !IsNamespaceDeclaration(*attribute))
+    for (XMLSize_t i = 0; i < count_; ++i)
+        if (const xercesc::XMLAttr* attribute = all_->elementAt(i); !IsNamespaceDeclaration(*attribute))
             kept_.push_back(attribute);
 }
 

@@ -22,7 +22,12 @@ public:
 
     // Shows the first `count` attributes of `all`; `declarations` tells
     // whether any of them declares a namespace (those are left out).
-    void Show(const xercesc::RefVectorOf<xercesc::XMLAttr>& all, XMLSize_t count, bool declarations);
+    void Show(const xercesc::RefVectorOf<xercesc::XMLAttr>& all, XMLSize_t count, bool declarations) {
+        all_ = &all;
+        count_ = count;
+        filtered_ = declarations;
+        if (declarations) KeepAllButDeclarations();
+    }
 
     XMLSize_t getLength() const override;
     const XMLCh* getURI(const XMLSize_t index) const override;
@@ -41,6 +46,7 @@ public:
 
 private:
     const xercesc::XMLAttr* At(XMLSize_t index) const;
+    void KeepAllButDeclarations();
 
     const xercesc::SAX2XMLReader* reader_;
     const xercesc::RefVectorOf<xercesc::XMLAttr>* all_ = nullptr;

@@ -8,7 +8,7 @@ namespace {
 
 // Names are mostly short: up to a few characters a loop here beats calling
 // memcmp, which beats the loop that comparing u16string_views compiles to.
-bool SameName(const std::u16string& kept, std::u16string_view name) {
+[[gnu::always_inline]] inline bool SameName(const std::u16string& kept, std::u16string_view name) {
     const std::size_t size = name.size();
     if (kept.size() != size) return false;
     if (size > 8) return std::memcmp(kept.data(), name.data(), size * sizeof(char16_t)) == 0;

@@ -54,8 +54,7 @@ xercesc::InputSource* ReportingParser::resolveEntity(xercesc::XMLResourceIdentif
     return source;
 }
 
-void ReportingParser::StopIfRefused() {
-    if (!resolver_.HasRefusal()) return;
+void ReportingParser::StopForRefusal() {
     if (auto refusal = resolver_.TakeRefusal()) Stopping([&] { throw std::move(*refusal); });
 }
 

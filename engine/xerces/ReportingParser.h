@@ -95,7 +95,11 @@ public:
 private:
     template <class Body>
     void Stopping(Body&& body);
-    void StopIfRefused();
+    // At every element: inline, the stop itself out of line.
+    void StopIfRefused() {
+        if (resolver_.HasRefusal()) StopForRefusal();
+    }
+    void StopForRefusal();
     const XMLCh* UriText(unsigned int uriId);
     const XMLCh* QualifiedName(const xercesc::XMLElementDecl& elemDecl, const XMLCh* prefix) {
         return prefix && *prefix ? PrefixedName(elemDecl, prefix) : elemDecl.getElementName()->getLocalPart();
