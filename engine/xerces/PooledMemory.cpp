@@ -53,10 +53,9 @@ void* PooledMemory::allocate(XMLSize_t size) {
         if (!chunk) return TakeNewSmall(sizeClass);
         free_[sizeClass] = chunk->next;
         Unpoison(chunk, sizeClass * kGrain);
-        *reinterpret_cast<Header*>(chunk) = Header{static_cast<std::uint32_t>(sizeClass), 0};
+        reinterpret_cast<Header*>(chunk)->sizeClass = static_cast<std::uint32_t>(sizeClass);  // largeUnits: unused
         return BlockOf(chunk);
     }
-    if (size > kMaxBlockBytes) throw xercesc::OutOfMemoryException();
     return TakeLarge(size);
 }
 
@@ -84,6 +83,7 @@ void* PooledMemory::TakeNewSmall(std::size_t sizeClass) {
 }
 
 void* PooledMemory::TakeLarge(std::size_t size) {
+    if (size > kMaxBlockBytes) throw xercesc::OutOfMemoryException();
     const std::size_t units = (size + sizeof(Header) + kGrain - 1) / kGrain;
     void* chunk = std::malloc(units * kGrain);
     if (!chunk) throw xercesc::OutOfMemoryException();

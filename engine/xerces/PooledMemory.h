@@ -50,8 +50,9 @@ private:
     struct SlabDeleter {
         void operator()(std::byte* slab) const;
     };
-    void* TakeNewSmall(std::size_t sizeClass);
-    void* TakeLarge(std::size_t size);
+    // Out of line, so that taking a reused block needs no registers saved.
+    [[gnu::noinline]] void* TakeNewSmall(std::size_t sizeClass);
+    [[gnu::noinline]] void* TakeLarge(std::size_t size);
     std::byte* Carve(std::size_t bytes);
 
     std::array<FreeChunk*, kClasses> free_{};
