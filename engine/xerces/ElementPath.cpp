@@ -64,6 +64,13 @@ std::size_t ElementPath::FindChild(Frame& parent, std::u16string_view qname, std
         if (SameName(children[next].name, qname)) return next;
         if (SameName(children[last].name, qname)) return last;
     }
+    return FindOrAdd(parent, qname, localName);
+}
+
+// Any other name: looked up by hash or among a few, or added.
+std::size_t ElementPath::FindOrAdd(Frame& parent, std::u16string_view qname, std::u16string_view localName) {
+    std::vector<Child>& children = parent.children;
+    const std::size_t count = children.size();
     const std::uint32_t hash = HashOf(qname);
     if (parent.slots.empty()) {
         for (std::size_t i = 0; i < count; ++i)

@@ -75,6 +75,8 @@ private:
     static constexpr std::size_t kScannedNames = 8;
 
     static std::size_t FindChild(Frame& parent, std::u16string_view qname, std::u16string_view localName);
+    [[gnu::noinline]] static std::size_t FindOrAdd(Frame& parent, std::u16string_view qname,
+                                                   std::u16string_view localName);
     static std::size_t FindHashed(const Frame& parent, std::u16string_view qname, std::uint32_t hash);
     static void Index(Frame& parent);
     static void Slot(Frame& parent, std::size_t index);

@@ -54,6 +54,13 @@ xercesc::InputSource* ReportingParser::resolveEntity(xercesc::XMLResourceIdentif
     return source;
 }
 
+void ReportingParser::StopTooDeep() {
+    Stopping([] {
+        Refuse(codes::kTooDeep, "The document nests elements more than " + std::to_string(kMaxDepth) +
+                                    " levels deep; such documents are refused");
+    });
+}
+
 void ReportingParser::StopForRefusal() {
     if (auto refusal = resolver_.TakeRefusal()) Stopping([&] { throw std::move(*refusal); });
 }
@@ -63,11 +70,7 @@ void ReportingParser::startElement(const xercesc::XMLElementDecl& elemDecl, cons
                                    const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList,
                                    const XMLSize_t attrCount, const bool isEmpty, const bool) {
     StopIfRefused();
-    if (!isEmpty && ++depth_ > kMaxDepth)
-        Stopping([] {
-            Refuse(codes::kTooDeep, "The document nests elements more than " + std::to_string(kMaxDepth) +
-                                              " levels deep; such documents are refused");
-        });
+    if (!isEmpty && ++depth_ > kMaxDepth) StopTooDeep();
     xercesc::ContentHandler* content = getContentHandler();
     if (!content) return;
     const XMLCh* localName = elemDecl.getElementName()->getLocalPart();
@@ -153,10 +156,9 @@ bool ReportingParser::StartPrefixMappings(xercesc::ContentHandler& content,
     return true;
 }
 
-// At the end of the element at `elementDepth`: the namespaces it declared
-// end, the last declared first.
-void ReportingParser::EndPrefixMappings(xercesc::ContentHandler& content, std::size_t elementDepth) {
-    if (declaring_.empty() || declaring_.back().first != elementDepth) return;
+// At the end of an element that declared namespaces: they end, the last
+// declared first.
+void ReportingParser::EndDeclaredPrefixes(xercesc::ContentHandler& content) {
     for (std::size_t count = declaring_.back().second; count > 0; --count) {
         content.endPrefixMapping(prefixes_.back().c_str());
         prefixes_.pop_back();

@@ -99,16 +99,22 @@ private:
     void StopIfRefused() {
         if (resolver_.HasRefusal()) StopForRefusal();
     }
-    void StopForRefusal();
+    // The rare paths of the element events, out of line so that the common
+    // ones stay short.
+    [[gnu::noinline]] void StopForRefusal();
+    [[gnu::noinline]] void StopTooDeep();
     const XMLCh* UriText(unsigned int uriId);
     const XMLCh* QualifiedName(const xercesc::XMLElementDecl& elemDecl, const XMLCh* prefix) {
         return prefix && *prefix ? PrefixedName(elemDecl, prefix) : elemDecl.getElementName()->getLocalPart();
     }
     const XMLCh* PrefixedName(const xercesc::XMLElementDecl& elemDecl, const XMLCh* prefix);
-    bool StartPrefixMappings(xercesc::ContentHandler& content,
+    [[gnu::noinline]] bool StartPrefixMappings(xercesc::ContentHandler& content,
                              const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList, XMLSize_t attrCount,
                              std::size_t elementDepth);
-    void EndPrefixMappings(xercesc::ContentHandler& content, std::size_t elementDepth);
+    void EndPrefixMappings(xercesc::ContentHandler& content, std::size_t elementDepth) {
+        if (!declaring_.empty() && declaring_.back().first == elementDepth) EndDeclaredPrefixes(content);
+    }
+    [[gnu::noinline]] void EndDeclaredPrefixes(xercesc::ContentHandler& content);
     std::uint64_t ExpandedSize(std::u16string_view value) const;
 
     // Reports reach `error` above only while the parser has an error
