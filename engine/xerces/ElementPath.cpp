@@ -55,7 +55,7 @@ void ElementPath::Index(Frame& parent) {
 // Siblings mostly come in runs of one name or in the order of the previous
 // parent's children: the child after the last one, then the last one again,
 // are tried before the others.
-std::size_t ElementPath::FindChild(Frame& parent, std::u16string_view qname, std::u16string_view localName) {
+inline std::size_t ElementPath::FindChild(Frame& parent, std::u16string_view qname, std::u16string_view localName) {
     std::vector<Child>& children = parent.children;
     const std::size_t count = children.size();
     if (count > 0) {
@@ -100,7 +100,7 @@ void ElementPath::Push(std::u16string_view qname, std::u16string_view localName)
     const std::uint64_t position = ++child.count;
     Frame& frame = frames_[depth_++];
     frame.name = child.name;
-    frame.localName = frame.name.substr(child.localStart);
+    frame.localName = std::u16string_view(child.name.data() + child.localStart, child.name.size() - child.localStart);
     frame.position = position;
     ++frame.generation;  // the counts kept for the previous element here no longer hold
     if (frame.children.size() > kKeptNames) {

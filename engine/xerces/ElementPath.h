@@ -74,7 +74,8 @@ private:
     // are looked up by hash.
     static constexpr std::size_t kScannedNames = 8;
 
-    static std::size_t FindChild(Frame& parent, std::u16string_view qname, std::u16string_view localName);
+    [[gnu::always_inline]] static std::size_t FindChild(Frame& parent, std::u16string_view qname,
+                                                        std::u16string_view localName);
     [[gnu::noinline]] static std::size_t FindOrAdd(Frame& parent, std::u16string_view qname,
                                                    std::u16string_view localName);
     static std::size_t FindHashed(const Frame& parent, std::u16string_view qname, std::uint32_t hash);
