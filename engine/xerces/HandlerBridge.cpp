@@ -133,8 +133,7 @@ HandlerBridge::HandlerBridge(IVBSAXContentHandler* content, IVBSAXErrorHandler* 
     path_.Restart();
 }
 
-void HandlerBridge::Check(HRESULT status, const char* operation) {
-    if (SUCCEEDED(status)) return;
+void HandlerBridge::StopForHandler(const char* operation) {
     std::string text = std::string("The content handler stopped the parse in ") + operation;
     throw ParseStop{codes::kHandlerStopped, std::u16string(text.begin(), text.end()), true};
 }

@@ -119,7 +119,11 @@ private:
     void DeliverHeldAboutText();
     static bool IsAboutText(HRESULT code);
     WideView UriView(const XMLCh* uri);
-    void Check(HRESULT status, const char* operation);
+    // After every handler call: the test inline, the stop out of line.
+    void Check(HRESULT status, const char* operation) {
+        if (FAILED(status)) StopForHandler(operation);
+    }
+    [[noreturn, gnu::noinline]] static void StopForHandler(const char* operation);
     void TellStop(ParseStop& stop, std::uint64_t line, std::uint64_t column);
     void NoteFailure(HRESULT code, std::u16string_view message, std::uint64_t line,
                      std::uint64_t column);
