@@ -109,8 +109,8 @@ private:
     }
     const XMLCh* PrefixedName(const xercesc::XMLElementDecl& elemDecl, const XMLCh* prefix);
     [[gnu::noinline]] bool StartPrefixMappings(xercesc::ContentHandler& content,
-                             const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList, XMLSize_t attrCount,
-                             std::size_t elementDepth);
+                                               const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList,
+                                               XMLSize_t attrCount, std::size_t elementDepth);
     void EndPrefixMappings(xercesc::ContentHandler& content, std::size_t elementDepth) {
         if (!declaring_.empty() && declaring_.back().first == elementDepth) EndDeclaredPrefixes(content);
     }
