@@ -131,7 +131,6 @@ void ElementPath::Restart() {
         if (frame.children.size() > kKeptNames) Forget(frame);
 }
 
-
 std::u16string ElementPath::Text() const {
     // Before the root there is no element; after it, the document's last
     // checks (dangling references) concern the root.

@@ -45,11 +45,10 @@ private:
         std::uint64_t generation = 0;
         std::uint32_t hash = 0;
     };
-    // An open element: its names, its position
-    // among its same-named siblings, and the names of its own children.
-    // Frames are reused from element to element and keep the names, which
-    // mostly recur in the same order; a new generation makes their counts
-    // start again.
+    // An open element: its names, its position among its same-named
+    // siblings, and the names of its own children. Frames are reused from
+    // element to element and keep the names, which mostly recur in the same
+    // order; a new generation makes their counts start again.
     struct Frame {
         // The element's names, viewed in its parent's entry for them, which
         // stays put while this frame is open: a parent gains children only
