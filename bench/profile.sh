@@ -58,7 +58,7 @@ fi
 if [[ ${TRIALS:-0} == 1 ]]; then
     echo
     echo "== bench-trial variants: instructions, and against the run with the library's memory manager"
-    variants=("--memory default" "--memory engine" "--memory malloc" "--memory arena")
+    variants=("--memory default" "--memory engine" "--memory malloc")
     base=
     for variant in "${variants[@]}"; do
         name=trial${variant// /-}

@@ -2,9 +2,9 @@
 // as bench-xerces is, so that each can be measured alone against the
 // engine's present way of doing the same work.
 //
-// usage: bench-trial [--memory default|engine|malloc|arena] DOCUMENT SCHEMA
+// usage: bench-trial [--memory default|engine|malloc] DOCUMENT SCHEMA
 //   --memory engine the engine's PooledMemory; malloc: BoundedMalloc;
-//                   arena: ArenaMemory; default: the library's
+//                   default: the library's
 // Exits 0 when the document was read to its end, 2 otherwise.
 #include <cstdio>
 #include <memory>
@@ -17,7 +17,6 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
 
-#include "arena_memory.h"
 #include "bounded_malloc.h"
 #include "error_counter.h"
 #include "raw_parser.h"
@@ -57,7 +56,6 @@ struct Platform {
 
 std::unique_ptr<xercesc::MemoryManager> OwnMemory(const std::string& name) {
     if (name == "malloc") return std::make_unique<BoundedMalloc>();
-    if (name == "arena") return std::make_unique<ArenaMemory>();
     return nullptr;
 }
 
@@ -102,7 +100,7 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
     const std::optional<Options> options = ParseOptions(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: bench-trial [--memory default|engine|malloc|arena] DOCUMENT SCHEMA\n");
+        std::fprintf(stderr, "usage: bench-trial [--memory default|engine|malloc] DOCUMENT SCHEMA\n");
         return 2;
     }
     const Platform platform;

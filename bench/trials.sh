@@ -10,7 +10,6 @@
 #   none            raw Xerces with the library's memory manager (the yardstick B)
 #   memory-engine   the engine's PooledMemory
 #   memory-malloc   BoundedMalloc: the same bound, straight to malloc
-#   memory-arena    ArenaMemory: size-class free lists over large slabs
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,8 +37,7 @@ trial() {
     hyperfine -N --warmup 1 --runs "$RUNS" --style basic --export-json "$RESULTS/$name.json" \
         -n none "$TRIAL $xml $xsd" \
         -n memory-engine "$TRIAL --memory engine $xml $xsd" \
-        -n memory-malloc "$TRIAL --memory malloc $xml $xsd" \
-        -n memory-arena "$TRIAL --memory arena $xml $xsd" >"$RESULTS/$name.hyperfine"
+        -n memory-malloc "$TRIAL --memory malloc $xml $xsd" >"$RESULTS/$name.hyperfine"
     echo
     echo "$name ($(stat -c %s "$xml") bytes):"
     python3 - "$RESULTS/$name.json" <<'PY'

@@ -7,8 +7,8 @@
 //
 // --batch parses every DOCUMENT in turn with one parser and the schema
 // loaded once: the floor for a batch run of many small files.
-// --arena and --input-buffer try out changes the engine could make; the
-// plain run is the yardstick. Exits 0 when the document was read to its
+// --arena gives the parser the engine's pooled memory manager, and
+// --input-buffer tries out another read size; the plain run is the yardstick. Exits 0 when the document was read to its
 // end, whatever its validity, and 2 otherwise.
 #include <cstdio>
 #include <cstdlib>
@@ -25,10 +25,10 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
 
-#include "arena_memory.h"
 #include "error_counter.h"
 #include "raw_parser.h"
 #include "schema_pool.h"
+#include "xerces/PooledMemory.h"
 
 namespace {
 
@@ -95,8 +95,8 @@ int Run(const Options& options) {
             return 2;
         }
     }
-    std::unique_ptr<ArenaMemory> arena;
-    if (options.arena) arena = std::make_unique<ArenaMemory>();
+    std::unique_ptr<ostrel::xerces::PooledMemory> arena;
+    if (options.arena) arena = std::make_unique<ostrel::xerces::PooledMemory>();
     ErrorCounter counter;
     bool finished = false;
     {
