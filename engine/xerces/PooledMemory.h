@@ -62,4 +62,10 @@ private:
     std::size_t largeBytes_ = 0;
 };
 
+// For a class that hands its own pooled memory to a library base class:
+// inherited before that base, the memory is made before it and gone after it.
+struct PooledMemoryHolder {
+    PooledMemory memory_;
+};
+
 }  // namespace ostrel::xerces

@@ -45,12 +45,7 @@ inline constexpr std::size_t kMaxEntityReferences = 100'000;
 // the depth (100,000 levels take minutes), and no real document nests so.
 inline constexpr std::size_t kMaxDepth = 10'000;
 
-// The parser's own memory, made before the parser and gone after it.
-struct ParserMemoryHolder {
-    PooledMemory memory_;
-};
-
-class ReportingParser final : private ParserMemoryHolder, public xercesc::SAX2XMLReaderImpl {
+class ReportingParser final : private PooledMemoryHolder, public xercesc::SAX2XMLReaderImpl {
 public:
     struct Settings {
         bool validate = false;

@@ -104,11 +104,7 @@ void LoadOne(ReportingParser& parser, const SchemaSource& source, LoadErrors& er
 // value's canonical form), many times per element; pooled, those cost a
 // few instructions instead of a trip to the heap. A pool serves the parsers
 // of one schema cache, so one thread at a time.
-struct GrammarMemoryHolder {
-    PooledMemory memory_;
-};
-
-class OwnMemoryGrammarPool final : private GrammarMemoryHolder, public xercesc::XMLGrammarPoolImpl {
+class OwnMemoryGrammarPool final : private PooledMemoryHolder, public xercesc::XMLGrammarPoolImpl {
 public:
     OwnMemoryGrammarPool() : XMLGrammarPoolImpl(&memory_) {}
 };
