@@ -5,7 +5,7 @@
 #           into the window's report box by ShowReport, painted; median of
 #           RUNS runs (default 3), wall and CPU time of each phase
 #   start   from process start to the window on screen: bench-start-window
-#           (the program's start as ui/main.cpp makes it) beside the
+#           (the program's own start, RunOstrel) beside the
 #           yardstick bench-start-bare (a bare QWidget), both by hyperfine in
 #           ROUNDS rounds (default 3) of START_RUNS runs each (default 20),
 #           so that the two alternate
