@@ -75,9 +75,19 @@ void PooledMemory::deallocate(void* block) {
     free_[sizeClass] = chunk;
 }
 
+// A fresh chunk from its size's run; a used-up run is followed by a new
+// one from the slab.
 void* PooledMemory::TakeNewSmall(std::size_t sizeClass) {
-    void* chunk = Carve(sizeClass * kGrain);
-    Unpoison(chunk, sizeClass * kGrain);
+    const std::size_t bytes = sizeClass * kGrain;
+    Run& run = runs_[sizeClass];
+    if (run.left < bytes) {
+        run.left = kRunBytes / bytes * bytes;
+        run.cursor = Carve(run.left);
+    }
+    void* chunk = run.cursor;
+    run.cursor += bytes;
+    run.left -= bytes;
+    Unpoison(chunk, bytes);
     *static_cast<Header*>(chunk) = Header{static_cast<std::uint32_t>(sizeClass), 0};
     return BlockOf(chunk);
 }
@@ -92,8 +102,8 @@ void* PooledMemory::TakeLarge(std::size_t size) {
     return BlockOf(chunk);
 }
 
-// A fresh chunk from the current slab; the rest of a slab too short for
-// it is left unused (at most one largest chunk per slab).
+// A fresh run from the current slab; the rest of a slab too short for it
+// is left unused (less than one run per slab).
 std::byte* PooledMemory::Carve(std::size_t bytes) {
     if (left_ < bytes) {
         std::unique_ptr<std::byte, SlabDeleter> slab(static_cast<std::byte*>(std::malloc(kSlabBytes)));
