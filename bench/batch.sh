@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Batch benchmark: ostrel-check against xmllint on the same 2,000 small
 # documents and one schema of a few hundred declarations, timed in the same
-# run with hyperfine. Prints each ratio ostrel-check / xmllint (lower is
-# better; below 1 means ostrel-check is faster). When the build folder has
+# run with hyperfine, in alternating rounds. Prints each ratio
+# ostrel-check / xmllint (lower is better; below 1 means ostrel-check is
+# faster). When the build folder has
 # the benchmark programs, the parser alone (bench-xerces --batch: Xerces-C
 # with the engine's settings and pooled memory, no engine) is timed too, as
 # the floor that the engine's own work sits on.
 #
 #   bench/batch.sh [BUILD_FOLDER]     default: build/cli
 #
-# Environment: RUNS (default 10), WARMUP (default 2), FILES (default 2000).
+# Environment: ROUNDS (default 30), WARMUP rounds not counted (default 1),
+# FILES (default 2000).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -17,8 +19,8 @@ root="$(dirname "$here")"
 build="${1:-$root/build/cli}"
 program="$(cd "$build" && pwd)/cli/ostrel-check"
 parser_alone="$(cd "$build" && pwd)/bench/bench-xerces"
-runs="${RUNS:-10}"
-warmup="${WARMUP:-2}"
+rounds="${ROUNDS:-30}"
+warmup="${WARMUP:-1}"
 files="${FILES:-2000}"
 
 for tool in hyperfine xmllint python3; do
@@ -45,31 +47,53 @@ xmllint_invalid=$(xmllint --noout --schema schema.xsd f/*.xml 2>&1 | grep -c ' f
 echo "   invalid: ostrel-check $ostrel_invalid, xmllint $xmllint_invalid"
 [[ "$ostrel_invalid" == "$xmllint_invalid" ]] || { echo "batch.sh: the tools disagree" >&2; exit 1; }
 
-floor=()
-[[ -x "$parser_alone" ]] && floor=(-n "parser alone, one process" "$parser_alone --arena --batch schema.xsd f/*.xml")
-hyperfine --style basic --ignore-failure --warmup "$warmup" --runs "$runs" --export-json times.json \
-  -n "ostrel-check -j 1" "$one_ostrel" \
-  -n "xmllint, one process" "$one_xmllint" \
-  -n "ostrel-check -j 2" "$two_ostrel" \
-  -n "xmllint, two processes (xargs -P 2)" "$two_xmllint" \
-  "${floor[@]}"
+names=("ostrel-check -j 1" "xmllint, one process" "ostrel-check -j 2" "xmllint, two processes (xargs -P 2)")
+commands=("$one_ostrel" "$one_xmllint" "$two_ostrel" "$two_xmllint")
+if [[ -x "$parser_alone" ]]; then
+  names+=("parser alone, one process")
+  commands+=("$parser_alone --arena --batch schema.xsd f/*.xml")
+fi
 
-python3 - times.json <<'PY'
-import json, sys
-results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+# Other virtual machines on the host drift the machine's speed by several
+# percent within a minute, more than the differences measured here. So the
+# contenders take turns: each round runs every one of them once, starting
+# with a different one each round, and the ratios are taken within a round.
+# The medians over the rounds are printed.
+echo "== $warmup warm-up rounds, then $rounds rounds of one run each"
+for round in $(seq $((1 - warmup)) "$rounds"); do
+  args=()
+  count=${#names[@]}
+  for k in $(seq 0 $((count - 1))); do
+    i=$(( (k + round + warmup) % count ))
+    args+=(-n "${names[$i]}" "${commands[$i]}")
+  done
+  out="round-$round.json"
+  (( round < 1 )) && out="warm-up.json"
+  hyperfine --style none --ignore-failure --runs 1 --export-json "$out" "${args[@]}" >hyperfine.log 2>&1 ||
+    { cat hyperfine.log >&2; exit 2; }
+done
+
+python3 - round-*.json <<'PY'
+import json, statistics, sys
+rounds = [{r["command"]: r for r in json.load(open(path))["results"]} for path in sys.argv[1:]]
+
+def cpu(result):
+    return result["user"] + result["system"]
+
 def line(ours, theirs):
-    a, b = results[ours], results[theirs]
-    ratio = a["mean"] / b["mean"]
-    # The spread of the ratio from the runs' own spread, to first order.
-    spread = ratio * ((a["stddev"] / a["mean"]) ** 2 + (b["stddev"] / b["mean"]) ** 2) ** 0.5
-    cpu = (a["user"] + a["system"]) / (b["user"] + b["system"])
-    print(f"{ours:>25} / {theirs:<36} {ratio:5.2f} ± {spread:4.2f}"
-          f"   ({a['mean'] * 1000:6.1f} ms vs {b['mean'] * 1000:6.1f} ms)   cpu time {cpu:5.2f}")
+    walls = [r[ours]["mean"] / r[theirs]["mean"] for r in rounds]
+    cpus = [cpu(r[ours]) / cpu(r[theirs]) for r in rounds]
+    ours_ms = statistics.median(r[ours]["mean"] for r in rounds) * 1000
+    theirs_ms = statistics.median(r[theirs]["mean"] for r in rounds) * 1000
+    print(f"{ours:>25} / {theirs:<36} {statistics.median(walls):5.2f}"
+          f" ({min(walls):4.2f}-{max(walls):4.2f})"
+          f"   ({ours_ms:6.1f} ms vs {theirs_ms:6.1f} ms)   cpu time {statistics.median(cpus):5.2f}")
+
 print()
-print("ratio ostrel-check / xmllint, wall time (lower is better, < 1: ostrel-check faster);")
-print("cpu time (user + system) is less disturbed by other load on the machine")
+print("ratio ostrel-check / xmllint, wall time: median over the rounds (lowest-highest round);")
+print("lower is better, < 1: ostrel-check faster; cpu time (user + system), median ratio")
 line("ostrel-check -j 1", "xmllint, one process")
 line("ostrel-check -j 2", "xmllint, two processes (xargs -P 2)")
-if "parser alone, one process" in results:
+if "parser alone, one process" in rounds[0]:
     line("parser alone, one process", "xmllint, one process")
 PY
