@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include <xercesc/util/OutOfMemoryException.hpp>
@@ -34,6 +36,43 @@ TEST(PooledMemoryTest, BlocksOfEverySizeAreSeparateAndWholeUntilReleased) {
         memory.deallocate(blocks[i]);
     }
     memory.deallocate(nullptr);
+}
+
+// Enough small blocks of mixed sizes to fill several slabs: none overlaps
+// another, wherever runs and slabs end.
+TEST(PooledMemoryTest, SmallBlocksFillingSeveralSlabsStaySeparate) {
+    PooledMemory memory;
+    const std::vector<std::size_t> sizes = {8, 40, 1016, 24, 500, 40, 120, 1000};
+    std::vector<std::pair<unsigned char*, std::size_t>> blocks;
+    std::size_t total = 0;
+    for (std::size_t i = 0; total < (3 << 20); ++i) {
+        const std::size_t size = sizes[i % sizes.size()];
+        auto* block = static_cast<unsigned char*>(memory.allocate(size));
+        std::memset(block, static_cast<int>(i % 251), size);
+        blocks.emplace_back(block, size);
+        total += size;
+    }
+    EXPECT_GE(memory.HeldBytes(), std::size_t{3} << 20);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const auto [block, size] = blocks[i];
+        ASSERT_EQ(block[0], i % 251) << i;
+        ASSERT_EQ(block[size - 1], i % 251) << i;
+        memory.deallocate(block);
+    }
+}
+
+// What a grammar's look-ups read together was made together, between
+// blocks of other sizes: fresh blocks of one size lie side by side.
+TEST(PooledMemoryTest, FreshBlocksOfOneSizeLieTogether) {
+    PooledMemory memory;
+    std::vector<std::uintptr_t> sameSize;
+    for (int i = 0; i < 32; ++i) {
+        sameSize.push_back(reinterpret_cast<std::uintptr_t>(memory.allocate(32)));
+        memory.allocate(100);
+        memory.allocate(16);
+    }
+    const auto [lowest, highest] = std::minmax_element(sameSize.begin(), sameSize.end());
+    EXPECT_LT(*highest - *lowest, 32u * 64u);
 }
 
 TEST(PooledMemoryTest, ReleasedSmallBlockServesTheNextRequestOfItsSize) {
