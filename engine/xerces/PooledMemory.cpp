@@ -81,8 +81,9 @@ void* PooledMemory::TakeNewSmall(std::size_t sizeClass) {
     const std::size_t bytes = sizeClass * kGrain;
     Run& run = runs_[sizeClass];
     if (run.left < bytes) {
-        run.left = kRunBytes / bytes * bytes;
-        run.cursor = Carve(run.left);
+        const std::size_t runBytes = kRunBytes / bytes * bytes;
+        run.cursor = Carve(runBytes);  // may throw: the run is left as it was
+        run.left = runBytes;
     }
     void* chunk = run.cursor;
     run.cursor += bytes;
