@@ -3,10 +3,10 @@
 # documents and one schema of a few hundred declarations, timed in the same
 # run with hyperfine, in alternating rounds. Prints each ratio
 # ostrel-check / xmllint (lower is better; below 1 means ostrel-check is
-# faster). When the build folder has
-# the benchmark programs, the parser alone (bench-xerces --batch: Xerces-C
-# with the engine's settings and pooled memory, no engine) is timed too, as
-# the floor that the engine's own work sits on.
+# faster). When the build folder has the benchmark programs, the parser
+# alone (bench-xerces --batch: Xerces-C with the engine's settings and
+# pooled memory, no engine) is timed too, as the floor that the engine's own
+# work sits on.
 #
 #   bench/batch.sh [BUILD_FOLDER]     default: build/cli
 #
