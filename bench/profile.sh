@@ -8,9 +8,7 @@
 #   SIZE_MB   size of the document (default 20)
 #   VARIANT   full (IDs and key, the default), full-errors or plain
 # ARENA=1 adds a run of B with the pooled memory manager (--arena), split
-# against plain B. TRIALS=1 adds bench-trial's variants (see bench/trials.sh)
-# and prints each one's instructions against raw Xerces. Takes about 3
-# minutes per run at 20 MB.
+# against plain B. Takes a few minutes per run at 20 MB.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,7 +26,7 @@ esac
 
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DOSTREL_BUILD_UI=OFF -DOSTREL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$BUILD" --target bench-engine bench-xerces bench-trial >/dev/null
+cmake --build "$BUILD" --target bench-engine bench-xerces >/dev/null
 
 STAMP=$(sha1sum "$ROOT/bench/gen_orders.py" | cut -c1-8)
 XML=$BUILD/data/orders-$SIZE-$VARIANT-$STAMP.xml
@@ -54,20 +52,5 @@ if [[ ${ARENA:-0} == 1 ]]; then
     echo
     echo "== B with the pooled memory manager (as A) against B"
     python3 "$ROOT/bench/profile_split.py" "$OUT/B-arena.callgrind" "$OUT/B.callgrind" 12 | tee "$OUT/arena.txt"
-fi
-if [[ ${TRIALS:-0} == 1 ]]; then
-    echo
-    echo "== bench-trial variants: instructions, and against the run with the library's memory manager"
-    variants=("--memory default" "--memory engine" "--memory malloc")
-    base=
-    for variant in "${variants[@]}"; do
-        name=trial${variant// /-}
-        # shellcheck disable=SC2086
-        valgrind --tool=callgrind --callgrind-out-file="$OUT/$name.callgrind" \
-            "$PROGRAMS/bench-trial" $variant "$XML" "$XSD" >"$OUT/$name.log" 2>&1
-        count=$(awk '/refs:/ { gsub(",", "", $NF); print $NF }' "$OUT/$name.log")
-        base=${base:-$count}
-        awk -v v="$variant" -v c="$count" -v b="$base" 'BEGIN { printf "  %-16s %15s  %+.2f%%\n", v, c, 100 * (c - b) / b }'
-    done | tee "$OUT/trials.txt"
 fi
 echo "profiles: $OUT"

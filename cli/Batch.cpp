@@ -8,7 +8,7 @@
 #include "FileChecker.h"
 #include "OutcomePrinter.h"
 #include "ResultBoard.h"
-#include "xerces/LargeStack.h"
+#include "ParserThread.h"
 
 namespace ostrel::cli {
 namespace {
@@ -23,7 +23,7 @@ void Work(const std::vector<InputFile>& files, const BatchSettings& settings,
         board.Post(index, checker.Check(files[index]));
 }
 
-using Worker = ostrel::xerces::LargeStackThread;
+using Worker = ostrel::ParserThread;
 
 // Starts up to `count` workers, each with a stack large enough to parse on
 // directly; fewer when the system refuses more threads.

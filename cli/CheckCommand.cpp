@@ -10,6 +10,7 @@
 
 #include "Batch.h"
 #include "ParserLibrary.h"
+#include "OutcomeText.h"
 #include "ReadableFile.h"
 #include "StandardInputCopy.h"
 

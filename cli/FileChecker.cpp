@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "OleErrors.h"
+#include "com/OleErrors.h"
 #include "OutcomeText.h"
 #include "ReadableFile.h"
 #include "uXMLFileReader.h"

@@ -80,6 +80,14 @@ std::string WithUnixLineBreaks(std::string_view text) {
     return converted;
 }
 
+std::string CannotReadMessage(std::string_view name, std::string_view reason) {
+    std::string message = "cannot read '";
+    message += name;
+    message += "': ";
+    message += reason;
+    return message;
+}
+
 std::string FailureReason(std::string_view report) {
     std::string_view reason = report;
     if (reason.starts_with(kParseFailureLine)) reason.remove_prefix(kParseFailureLine.size());

@@ -29,6 +29,10 @@ std::string OutcomeText(OutputFormat format, const FileRun& run);
 // failure line.
 std::string FailureReason(std::string_view report);
 
+// The message for a file that cannot be read, without the program's name:
+// "cannot read 'NAME': REASON".
+std::string CannotReadMessage(std::string_view name, std::string_view reason);
+
 // CR LF pairs turned into LF.
 std::string WithUnixLineBreaks(std::string_view text);
 

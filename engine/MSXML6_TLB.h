@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ComTypes.h"
-#include "OleErrors.h"
-#include "Variant.h"
-#include "WideText.h"
+#include "com/ComTypes.h"
+#include "com/OleErrors.h"
+#include "com/Variant.h"
+#include "com/WideText.h"
 
 extern const IID IID_IVBSAXXMLReader;
 extern const IID IID_IXMLDOMSchemaCollection2;

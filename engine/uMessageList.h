@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ComTypes.h"
+#include "com/ComTypes.h"
 
 enum class TMessageKind { Error, FatalError, Warning };
 

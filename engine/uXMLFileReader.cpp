@@ -1,8 +1,8 @@
 #include "uXMLFileReader.h"
 
-#include "ErrorInfo.h"
+#include "com/ErrorInfo.h"
 #include "MessageBox.h"
-#include "WideText.h"
+#include "com/WideText.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "MSXML6_TLB.h"
-#include "OleErrors.h"
+#include "com/OleErrors.h"
 #include "uXMLSAXContentHandler.h"
 #include "uXMLSAXValidator.h"
 

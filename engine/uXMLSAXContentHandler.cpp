@@ -1,7 +1,7 @@
 #include "uXMLSAXContentHandler.h"
 
-#include "OleErrors.h"
-#include "WideText.h"
+#include "com/OleErrors.h"
+#include "com/WideText.h"
 
 // TSAXContentHandler
 

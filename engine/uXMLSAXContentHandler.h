@@ -8,7 +8,7 @@
 
 #include "Callback.h"
 #include "MSXML6_TLB.h"
-#include "RefCounted.h"
+#include "com/RefCounted.h"
 
 class TSAXContentHandler final : public RefCounted<IVBSAXContentHandler> {
 public:

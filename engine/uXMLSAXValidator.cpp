@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "LateBound.h"
-#include "WideText.h"
+#include "com/LateBound.h"
+#include "com/WideText.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <QDir>
 
-#include "ExistingFile.h"
+#include "ReadableFile.h"
 
 QString DefaultSchemaIn(const QString& folder) {
     const QString candidate = QDir(folder).filePath(QString::fromLatin1(kDefaultSchemaName));
-    return IsExistingFile(candidate.toStdString()) ? candidate : QString();
+    return ostrel::IsExistingFile(candidate.toStdString()) ? candidate : QString();
 }

@@ -9,7 +9,7 @@
 #include "CentredMessageBox.h"
 #include "CursorOverride.h"
 #include "DefaultSchema.h"
-#include "ExistingFile.h"
+#include "ReadableFile.h"
 #include "FileDropFilter.h"
 #include "ReportDisplay.h"
 #include "RightAnchors.h"
@@ -171,11 +171,11 @@ std::string TOstrelMain::RunValidation(const std::string& xmlPath, const std::st
 std::string TOstrelMain::CheckedValidation(const std::string& xmlPath, const std::string& schemaPath) {
     FileReader.reset();
     FileReader = MakeSilentReader();
-    if (!IsExistingFile(xmlPath)) {
+    if (!ostrel::IsExistingFile(xmlPath)) {
         RefusePath(kXMLPathMessage);
         return {};
     }
-    if (!IsExistingFile(schemaPath)) {
+    if (!ostrel::IsExistingFile(schemaPath)) {
         RefusePath(kSchemaPathMessage);
         return {};
     }

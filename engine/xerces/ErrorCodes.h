@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-#include "../ComTypes.h"
+#include "../com/ComTypes.h"
 
 namespace ostrel::codes {
 

@@ -5,13 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <xercesc/util/XMLString.hpp>
 
-#include "../WideText.h"
+#include "../com/WideText.h"
 #include "ErrorCodes.h"
 
 namespace ostrel::xerces {
@@ -101,46 +99,21 @@ std::string LocalPathOf(std::string_view location, std::string_view base) {
     return path;
 }
 
-OpenedFile::OpenedFile(OpenedFile&& other) noexcept : descriptor_(other.release()) {}
-
-OpenedFile& OpenedFile::operator=(OpenedFile&& other) noexcept {
-    if (this != &other) {
-        if (descriptor_ >= 0) ::close(descriptor_);
-        descriptor_ = other.release();
-    }
-    return *this;
-}
-
-OpenedFile::~OpenedFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-}
-
-int OpenedFile::release() {
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
-    return descriptor;
-}
-
 OpenedFile OpenRegularFile(const std::string& path, OpenFailure& failure) {
-    // Non-blocking, so that opening a FIFO with no writer does not hang.
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (descriptor < 0) {
-        failure = {codes::kCannotOpen, DescribeOpenError(path, errno)};
-        return {};
+    FileOpening opening = OpenForReading(path);
+    switch (opening.outcome) {
+        case FileOpening::Outcome::Regular: return std::move(opening.file);
+        case FileOpening::Outcome::Failed:
+            failure = {codes::kCannotOpen, DescribeOpenError(path, opening.error)};
+            break;
+        case FileOpening::Outcome::Folder:
+            failure = {codes::kNotRegularFile, "Cannot read '" + path + "': it is a folder"};
+            break;
+        case FileOpening::Outcome::NotRegular:
+            failure = {codes::kNotRegularFile, "Cannot read '" + path + "': it is not a regular file"};
+            break;
     }
-    OpenedFile file(descriptor);
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
-        failure = {codes::kCannotOpen, DescribeOpenError(path, errno)};
-        return {};
-    }
-    if (!S_ISREG(status.st_mode)) {
-        const char* what = S_ISDIR(status.st_mode) ? "a folder" : "not a regular file";
-        failure = {codes::kNotRegularFile, "Cannot read '" + path + "': it is " + what};
-        return {};
-    }
-    // O_NONBLOCK stays: it has no effect on reading a regular file.
-    return file;
+    return {};
 }
 
 namespace {

@@ -11,7 +11,8 @@
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/util/BinInputStream.hpp>
 
-#include "../ComTypes.h"
+#include "../ReadableFile.h"
+#include "../com/ComTypes.h"
 
 namespace ostrel::xerces {
 
@@ -21,22 +22,6 @@ bool IsRemoteLocation(std::string_view location);
 // The local path of `location`, relative ones taken against the folder of
 // `base` (itself a path or file: URL; empty means the working folder).
 std::string LocalPathOf(std::string_view location, std::string_view base = {});
-
-// An open, readable regular file, closed when this goes.
-class OpenedFile {
-public:
-    OpenedFile() = default;
-    explicit OpenedFile(int descriptor) : descriptor_(descriptor) {}
-    OpenedFile(OpenedFile&& other) noexcept;
-    OpenedFile& operator=(OpenedFile&& other) noexcept;
-    ~OpenedFile();
-
-    int descriptor() const { return descriptor_; }
-    int release();
-
-private:
-    int descriptor_ = -1;
-};
 
 // Why a file could not be opened, in words that name it.
 struct OpenFailure {

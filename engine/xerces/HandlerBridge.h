@@ -11,7 +11,7 @@
 #include <xercesc/sax2/ContentHandler.hpp>
 
 #include "../MSXML6_TLB.h"
-#include "../LateBound.h"
+#include "../com/LateBound.h"
 #include "ElementPath.h"
 #include "MessageText.h"
 #include "ParseStop.h"

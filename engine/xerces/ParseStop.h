@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../ComTypes.h"
+#include "../com/ComTypes.h"
 
 namespace ostrel::xerces {
 

@@ -6,7 +6,7 @@
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
-#include "../WideText.h"
+#include "../com/WideText.h"
 #include "ErrorCodes.h"
 #include "ParseStop.h"
 

@@ -15,7 +15,7 @@
 #include <xercesc/sax2/DeclHandler.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 
-#include "../ComTypes.h"
+#include "../com/ComTypes.h"
 #include "AttributeList.h"
 #include "ParseStop.h"
 #include "PooledMemory.h"

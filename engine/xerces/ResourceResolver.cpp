@@ -7,7 +7,7 @@
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/util/XMLString.hpp>
 
-#include "../WideText.h"
+#include "../com/WideText.h"
 #include "ErrorCodes.h"
 #include "FileInput.h"
 #include "ParseStop.h"

@@ -6,11 +6,11 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLException.hpp>
 
-#include "../ErrorInfo.h"
+#include "../com/ErrorInfo.h"
 #include "ErrorCodes.h"
 #include "FileInput.h"
 #include "HandlerBridge.h"
-#include "LargeStack.h"
+#include "../ParserThread.h"
 #include "ParseStop.h"
 #include "ReportingParser.h"
 #include "XercesPlatform.h"
@@ -166,7 +166,7 @@ HRESULT SAXXMLReader60::Parse(const std::string& location) {
     FileInputSource input(std::move(file), ToWide(path));
 
     std::optional<ParseStop> stop;
-    RunOnLargeStack([&] { stop = RunParse(parser, input, bridge); });
+    RunOnParserThread([&] { stop = RunParse(parser, input, bridge); });
     parser.Attach(bridge, nullptr);
     if (cache) cache->DocumentDone();
     if (stop) return FailWith(stop->code, stop->description);

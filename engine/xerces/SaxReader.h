@@ -5,7 +5,7 @@
 #include <string>
 
 #include "../MSXML6_TLB.h"
-#include "../RefCounted.h"
+#include "../com/RefCounted.h"
 #include "SchemaCache.h"
 
 namespace ostrel::xerces {

@@ -6,10 +6,10 @@
 
 #include <sys/stat.h>
 
-#include "../ErrorInfo.h"
+#include "../com/ErrorInfo.h"
 #include "ErrorCodes.h"
 #include "FileInput.h"
-#include "LargeStack.h"
+#include "../ParserThread.h"
 #include "XercesPlatform.h"
 
 namespace ostrel::xerces {
@@ -95,7 +95,7 @@ HRESULT XMLSchemaCache60::Add(WideView namespaceURI, const std::string& location
     std::vector<SchemaSource> sources;
     for (const Entry& entry : next) sources.push_back(entry.source);
     SchemaLoadResult loaded;
-    RunOnLargeStack([&] { loaded = LoadSchemas(sources); });
+    RunOnParserThread([&] { loaded = LoadSchemas(sources); });
     if (!loaded.pool) {
         lastFailure_ = Failure{added, loaded.code, loaded.description};
         return FailWith(loaded.code, loaded.description);

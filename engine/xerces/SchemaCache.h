@@ -10,7 +10,7 @@
 #include <sys/types.h>
 
 #include "../MSXML6_TLB.h"
-#include "../RefCounted.h"
+#include "../com/RefCounted.h"
 #include "ElementPath.h"
 #include "ReportingParser.h"
 #include "SchemaLoader.h"

@@ -7,7 +7,7 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/validators/schema/SchemaGrammar.hpp>
 
-#include "../WideText.h"
+#include "../com/WideText.h"
 #include "ErrorCodes.h"
 #include "FileInput.h"
 #include "ParseStop.h"

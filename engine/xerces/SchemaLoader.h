@@ -9,7 +9,7 @@
 
 #include <xercesc/framework/XMLGrammarPool.hpp>
 
-#include "../ComTypes.h"
+#include "../com/ComTypes.h"
 
 namespace ostrel::xerces {
 

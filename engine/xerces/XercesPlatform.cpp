@@ -10,17 +10,19 @@ std::mutex platformLock;
 int platformUsers = 0;
 }  // namespace
 
-bool AcquirePlatform() {
+PlatformUse AcquirePlatform() {
     std::lock_guard guard(platformLock);
-    if (platformUsers == 0) {
-        try {
-            xercesc::XMLPlatformUtils::Initialize();
-        } catch (...) {
-            return false;
-        }
+    if (platformUsers > 0) {
+        ++platformUsers;
+        return PlatformUse::Again;
     }
-    ++platformUsers;
-    return true;
+    try {
+        xercesc::XMLPlatformUtils::Initialize();
+    } catch (...) {
+        return PlatformUse::Failed;
+    }
+    platformUsers = 1;
+    return PlatformUse::First;
 }
 
 void ReleasePlatform() {

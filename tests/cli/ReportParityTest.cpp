@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CheckFixtures.h"
-#include "OleErrors.h"
+#include "com/OleErrors.h"
 #include "ProgramRun.h"
 #include "uValidationReport.h"
 #include "uXMLFileReader.h"

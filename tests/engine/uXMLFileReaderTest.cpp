@@ -3,7 +3,7 @@
 
 #include "MessageRecorder.h"
 #include "TestFiles.h"
-#include "ErrorInfo.h"
+#include "com/ErrorInfo.h"
 #include "uXMLFileReader.h"
 
 namespace ostrel::test {

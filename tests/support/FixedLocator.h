@@ -2,7 +2,7 @@
 // it can also be told to fail every query.
 #pragma once
 
-#include "LateBound.h"
+#include "com/LateBound.h"
 #include "MSXML6_TLB.h"
 
 namespace ostrel::test {

@@ -1,6 +1,6 @@
 #include "ParserRig.h"
 
-#include "WideText.h"
+#include "com/WideText.h"
 
 namespace ostrel::test {
 

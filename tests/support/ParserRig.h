@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ErrorInfo.h"
+#include "com/ErrorInfo.h"
 #include "MSXML6_TLB.h"
 #include "RecordingHandler.h"
 

@@ -1,6 +1,6 @@
 #include "RecordingHandler.h"
 
-#include "WideText.h"
+#include "com/WideText.h"
 
 namespace ostrel::test {
 

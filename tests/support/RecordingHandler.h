@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "MSXML6_TLB.h"
-#include "RefCounted.h"
+#include "com/RefCounted.h"
 
 namespace ostrel::test {
 

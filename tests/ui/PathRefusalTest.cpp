@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "ExistingFile.h"
+#include "ReadableFile.h"
 #include "WindowFixture.h"
 
 namespace ostrel::test {
@@ -107,7 +107,7 @@ class ExistingFileTest : public ::testing::TestWithParam<ExistingCase> {};
 
 TEST_P(ExistingFileTest, OnlyFilesThatCanBeReadAtOnceCount) {
     const ScratchDir dir;
-    EXPECT_EQ(IsExistingFile(GetParam().make(dir)), GetParam().counts);
+    EXPECT_EQ(ostrel::IsExistingFile(GetParam().make(dir)), GetParam().counts);
 }
 
 const ExistingCase kExisting[] = {

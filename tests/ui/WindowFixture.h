@@ -7,7 +7,7 @@
 #include <QString>
 #include <string>
 
-#include "ComTypes.h"
+#include "com/ComTypes.h"
 #include "ModalAnswerer.h"
 #include "TestFiles.h"
 #include "VOstrel.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ErrorInfo.h"
+#include "com/ErrorInfo.h"
 #include "MSXML6_TLB.h"
-#include "OleErrors.h"
+#include "com/OleErrors.h"
 
 namespace {
 

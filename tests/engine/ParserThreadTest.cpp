@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "xerces/LargeStack.h"
+#include "ParserThread.h"
 
-namespace ostrel::xerces {
+namespace ostrel {
 namespace {
 
 // Goes `depth` frames down, each with a kilobyte of its own, and gives the
@@ -22,34 +22,34 @@ std::size_t Descend(std::size_t depth) {
 // large one.
 constexpr std::size_t kDeepFrames = 64 * 1024;
 
-TEST(LargeStackTest, RunsOnAnotherThreadAndPassesFailuresBack) {
+TEST(ParserThreadTest, RunsOnAnotherThreadAndPassesFailuresBack) {
     std::thread::id ranOn;
-    RunOnLargeStack([&] { ranOn = std::this_thread::get_id(); });
+    RunOnParserThread([&] { ranOn = std::this_thread::get_id(); });
     EXPECT_NE(ranOn, std::this_thread::get_id());
-    EXPECT_THROW(RunOnLargeStack([] { throw std::runtime_error("inside"); }), std::runtime_error);
+    EXPECT_THROW(RunOnParserThread([] { throw std::runtime_error("inside"); }), std::runtime_error);
 }
 
-TEST(LargeStackTest, ThreadWithALargeStackRunsTheWorkItself) {
+TEST(ParserThreadTest, ThreadWithALargeStackRunsTheWorkItself) {
     bool inline_ = false;
     {
-        LargeStackThread worker([&] {
+        ParserThread worker([&] {
             const auto self = std::this_thread::get_id();
             std::thread::id ranOn;
-            RunOnLargeStack([&] { ranOn = std::this_thread::get_id(); });
+            RunOnParserThread([&] { ranOn = std::this_thread::get_id(); });
             inline_ = ranOn == self;
         });
     }
     EXPECT_TRUE(inline_);
 }
 
-TEST(LargeStackTest, DeepWorkFitsOnBothKindsOfLargeStack) {
+TEST(ParserThreadTest, DeepWorkFitsOnBothKindsOfLargeStack) {
     std::size_t once = 0;
-    RunOnLargeStack([&] { once = Descend(kDeepFrames); });
+    RunOnParserThread([&] { once = Descend(kDeepFrames); });
     std::size_t worker = 0;
-    { LargeStackThread thread([&] { worker = Descend(kDeepFrames); }); }
+    { ParserThread thread([&] { worker = Descend(kDeepFrames); }); }
     EXPECT_NE(once, 0u);
     EXPECT_EQ(worker, once);
 }
 
 }  // namespace
-}  // namespace ostrel::xerces
+}  // namespace ostrel

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "WideText.h"
+#include "com/WideText.h"
 
 namespace {
 

@@ -11,30 +11,30 @@
 #include <functional>
 #include <memory>
 
-namespace ostrel::xerces {
+namespace ostrel {
 
 inline constexpr std::size_t kParserStackBytes = std::size_t{512} << 20;
 
 // Calls `work` on a thread with a stack of kParserStackBytes and returns
 // when it has finished; an exception it throws is thrown again here. A
 // calling thread whose own stack is that large runs `work` itself.
-void RunOnLargeStack(const std::function<void()>& work);
+void RunOnParserThread(const std::function<void()>& work);
 
 // A thread with a stack of kParserStackBytes running `work`, joined when
 // this goes; for threads that parse many documents. Throws
 // std::system_error when no thread can be started.
-class LargeStackThread {
+class ParserThread {
 public:
-    explicit LargeStackThread(std::function<void()> work);
-    ~LargeStackThread();
-    LargeStackThread(LargeStackThread&& other) noexcept;
-    LargeStackThread(const LargeStackThread&) = delete;
-    LargeStackThread& operator=(const LargeStackThread&) = delete;
-    LargeStackThread& operator=(LargeStackThread&&) = delete;
+    explicit ParserThread(std::function<void()> work);
+    ~ParserThread();
+    ParserThread(ParserThread&& other) noexcept;
+    ParserThread(const ParserThread&) = delete;
+    ParserThread& operator=(const ParserThread&) = delete;
+    ParserThread& operator=(ParserThread&&) = delete;
 
 private:
     struct State;
     std::unique_ptr<State> state_;
 };
 
-}  // namespace ostrel::xerces
+}  // namespace ostrel

@@ -1,4 +1,4 @@
-#include "LargeStack.h"
+#include "ParserThread.h"
 
 #include <pthread.h>
 #include <sys/mman.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace ostrel::xerces {
+namespace ostrel {
 namespace {
 
 // Below the stack, never readable or writable: running off its end stops
@@ -95,7 +95,7 @@ void* RunThreadWork(void* argument) {
 
 }  // namespace
 
-void RunOnLargeStack(const std::function<void()>& work) {
+void RunOnParserThread(const std::function<void()>& work) {
     // A thread that already has the stack (a batch worker) runs it itself:
     // starting a thread costs more than a small document's whole parse.
     if (onLargeStack || CurrentStackBytes() >= kParserStackBytes) {
@@ -114,22 +114,22 @@ void RunOnLargeStack(const std::function<void()>& work) {
     if (job.failure) std::rethrow_exception(job.failure);
 }
 
-struct LargeStackThread::State {
+struct ParserThread::State {
     std::function<void()> work;
     StackMemory stack;  // outlives the thread: joined before this goes
     pthread_t thread{};
 };
 
-LargeStackThread::LargeStackThread(std::function<void()> work) : state_(std::make_unique<State>()) {
+ParserThread::ParserThread(std::function<void()> work) : state_(std::make_unique<State>()) {
     state_->work = std::move(work);
     const int status = state_->stack.Start(state_->thread, RunThreadWork, &state_->work);
     if (status != 0) throw std::system_error(status, std::generic_category(), "cannot start a thread");
 }
 
-LargeStackThread::LargeStackThread(LargeStackThread&& other) noexcept = default;
+ParserThread::ParserThread(ParserThread&& other) noexcept = default;
 
-LargeStackThread::~LargeStackThread() {
+ParserThread::~ParserThread() {
     if (state_) pthread_join(state_->thread, nullptr);
 }
 
-}  // namespace ostrel::xerces
+}  // namespace ostrel
