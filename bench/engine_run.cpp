@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "ParserLibrary.h"
+#include "ValidationRun.h"
 #include "uValidationReport.h"
 #include "uXMLFileReader.h"
 
@@ -31,7 +32,7 @@ std::string_view ErrorCount(std::string_view report) {
     return at == std::string_view::npos ? std::string_view("0") : report.substr(at + kCount.size());
 }
 
-TRunResult RunOnce(std::string_view document, std::string_view schema) {
+TRunOutcome RunOnce(std::string_view document, std::string_view schema) {
     TXMLFileReader reader;
     reader.Silent = true;
     return ValidateAndReport(reader, document, schema);
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench-engine: the parser library did not start\n");
         return 2;
     }
-    const TRunResult run = RunOnce(argv[first], argv[first + 1]);
+    const TRunOutcome run = RunOnce(argv[first], argv[first + 1]);
     if (printReport) std::printf("%s\n", run.Report.c_str());
     const std::string_view errors = ErrorCount(run.Report);
     std::printf("verdict: %s, errors: %.*s, report: %zu bytes\n", VerdictName(run.Verdict).data(),

@@ -5,16 +5,12 @@
 #include "com/OleErrors.h"
 #include "OutcomeText.h"
 #include "ReadableFile.h"
+#include "ValidationRun.h"
+#include "uValidationReport.h"
 #include "uXMLFileReader.h"
 
 namespace ostrel::cli {
 namespace {
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-    if (from.empty()) return;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
 
 FileOutcome Unreadable(const InputFile& file, std::string_view reason) {
     return {TRunVerdict::Failed, {}, "ostrel-check: " + CannotReadMessage(file.name, reason) + '\n'};
@@ -35,17 +31,9 @@ TXMLFileReader& FileChecker::Reader() {
     return *reader_;
 }
 
-FileOutcome FileChecker::Check(const InputFile& file) {
-    FileOutcome outcome = CheckOpened(file);
-    // A copy of standard input is validated under its own path; the user
-    // knows it by its name only.
-    if (file.path != file.name) ReplaceAll(outcome.output, file.path, file.name);
-    return outcome;
-}
-
 // Never throws: every file must get an outcome, or the batch would wait
 // for it forever.
-FileOutcome FileChecker::CheckOpened(const InputFile& file) {
+FileOutcome FileChecker::Check(const InputFile& file) {
     try {
         if (!file.readFailure.empty()) return Unreadable(file, file.readFailure);
         FileOutcome outcome = Validate(file);
@@ -68,14 +56,17 @@ FileOutcome FileChecker::CheckOpened(const InputFile& file) {
 
 FileOutcome FileChecker::Validate(const InputFile& file) {
     TXMLFileReader& reader = Reader();
-    const TRunResult run = ValidateAndReport(reader, file.path, schemaPath_);
-    const FileRun facts{file.name, run.Verdict, run.Report, reader.Validator->Messages.get()};
+    // A copy of standard input is read under its own path; the user knows
+    // it by its name only.
+    const TRunOutcome run = ValidateAndReport(reader, {.DocumentPath = file.path, .ShownName = file.name,
+                                                       .SchemaPaths = {schemaPath_}, .Hooks = {}});
+    const FileRun facts{file.name, run.Verdict, run.Report, run.Messages.get(), run.FailureReason};
     return {run.Verdict, OutcomeText(format_, facts), {}};
 }
 
 FileOutcome FileChecker::Failed(const InputFile& file, std::string_view reason) const {
     const std::string report = BuildFailureReport(reason);
-    return {TRunVerdict::Failed, OutcomeText(format_, {file.name, TRunVerdict::Failed, report, nullptr}), {}};
+    return {TRunVerdict::Failed, OutcomeText(format_, {file.name, TRunVerdict::Failed, report, nullptr, reason}), {}};
 }
 
 }  // namespace ostrel::cli

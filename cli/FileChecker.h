@@ -24,7 +24,6 @@ public:
     FileOutcome Check(const InputFile& file);
 
 private:
-    FileOutcome CheckOpened(const InputFile& file);
     FileOutcome Validate(const InputFile& file);
     FileOutcome Failed(const InputFile& file, std::string_view reason) const;
     TXMLFileReader& Reader();

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "uValidationReport.h"
+#include "ValidationRun.h"
 
 namespace ostrel::cli {
 

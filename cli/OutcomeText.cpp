@@ -1,5 +1,7 @@
 #include "OutcomeText.h"
 
+#include "uValidationReport.h"
+
 namespace ostrel::cli {
 namespace {
 
@@ -22,6 +24,12 @@ std::string OneLine(std::string_view text) {
     return line;
 }
 
+// A failure reason on one line, whatever breaks its text held.
+std::string ReasonLine(std::string_view reason) {
+    while (!reason.empty() && (reason.front() == '\r' || reason.front() == '\n')) reason.remove_prefix(1);
+    return OneLine(reason);
+}
+
 std::string ReportText(const FileRun& run) {
     std::string text = WithUnixLineBreaks(run.report);
     if (!text.ends_with('\n')) text += '\n';
@@ -38,7 +46,7 @@ std::string BriefText(const FileRun& run) {
         case TRunVerdict::Invalid:
             text += ": INVALID (" + Counted(run.messages ? CountErrors(*run.messages) : 0, "error") + ")";
             break;
-        case TRunVerdict::Failed: text += ": FAILED: " + FailureReason(run.report); break;
+        case TRunVerdict::Failed: text += ": FAILED: " + ReasonLine(run.failureReason); break;
     }
     return text + '\n';
 }
@@ -61,7 +69,7 @@ std::string GnuLine(std::string_view name, const TMessageDetail& detail) {
 
 std::string GnuText(const FileRun& run) {
     if (run.verdict == TRunVerdict::Failed)
-        return std::string(run.name) + ": error: " + FailureReason(run.report) + '\n';
+        return std::string(run.name) + ": error: " + ReasonLine(run.failureReason) + '\n';
     std::string text;
     if (!run.messages) return text;
     for (std::size_t i = 0; i < run.messages->Count(); ++i) text += GnuLine(run.name, run.messages->Detail(i));
@@ -86,13 +94,6 @@ std::string CannotReadMessage(std::string_view name, std::string_view reason) {
     message += "': ";
     message += reason;
     return message;
-}
-
-std::string FailureReason(std::string_view report) {
-    std::string_view reason = report;
-    if (reason.starts_with(kParseFailureLine)) reason.remove_prefix(kParseFailureLine.size());
-    while (!reason.empty() && (reason.front() == '\r' || reason.front() == '\n')) reason.remove_prefix(1);
-    return OneLine(reason);
 }
 
 std::string OutcomeText(OutputFormat format, const FileRun& run) {

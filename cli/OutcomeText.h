@@ -6,7 +6,7 @@
 
 #include "CommandLine.h"
 #include "uMessageList.h"
-#include "uValidationReport.h"
+#include "ValidationRun.h"
 
 namespace ostrel::cli {
 
@@ -15,6 +15,7 @@ struct FileRun {
     TRunVerdict verdict;
     std::string_view report;       // the window's report, CR LF line breaks
     const TMessageList* messages;  // null when no document was read
+    std::string_view failureReason;  // for a failed run
 };
 
 // report: the window's report with LF line breaks.
@@ -24,10 +25,6 @@ struct FileRun {
 //         warnings), the column left out when it is not known, and
 //         "NAME: error: REASON" for a failed run.
 std::string OutcomeText(OutputFormat format, const FileRun& run);
-
-// The reason a failed run gives, on one line: its report without the
-// failure line.
-std::string FailureReason(std::string_view report);
 
 // The message for a file that cannot be read, without the program's name:
 // "cannot read 'NAME': REASON".

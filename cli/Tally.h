@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "uValidationReport.h"
+#include "ValidationRun.h"
 
 namespace ostrel::cli {
 

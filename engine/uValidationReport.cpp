@@ -1,6 +1,5 @@
 #include "uValidationReport.h"
 
-#include "uXMLFileReader.h"
 
 namespace {
 
@@ -14,15 +13,9 @@ bool IsBlank(std::string_view text) {
     return true;
 }
 
-// Keeps the last text the reader's error hook passed on during a run.
-struct CauseRecorder {
-    std::string cause;
-    void Record(std::string_view text) { cause.assign(text); }
-};
-
 // The hook's text is the failure's message, " - " and the element hook's
 // last error, which is usually empty.
-std::string OneLine(std::string_view cause) {
+std::string CauseOnOneLine(std::string_view cause) {
     std::string line(cause);
     if (line.ends_with(" - ")) line.resize(line.size() - 3);
     for (char& c : line)
@@ -31,6 +24,8 @@ std::string OneLine(std::string_view cause) {
 }
 
 }  // namespace
+
+bool SignalsWarnings(std::string_view lastMessage) { return !IsBlank(lastMessage); }
 
 std::size_t CountErrors(const TMessageList& messages) {
     std::size_t count = 0;
@@ -41,14 +36,14 @@ std::size_t CountErrors(const TMessageList& messages) {
 
 std::string BuildReport(std::string_view xmlPath, bool valid, const TMessageList& messages,
                         std::string_view lastMessage) {
-    const bool listsMessages = !valid || !IsBlank(lastMessage);
+    const bool listsMessages = !valid || SignalsWarnings(lastMessage);
     std::string report;
     // Room for everything at once: a report of many errors is tens of
     // megabytes, and each growth would copy it again.
     report.reserve(kReportFrameBytes + xmlPath.size() + (listsMessages ? messages.TextSize() : 0));
     report += "The XML File, ";
     report += xmlPath;
-    if (valid && !IsBlank(lastMessage)) {
+    if (valid && SignalsWarnings(lastMessage)) {
         report += ", is VALID, but contains WARNINGS.";
         report += kLineBreak;
         report += kLineBreak;
@@ -76,36 +71,7 @@ std::string BuildFailureReport(std::string_view reason) {
 }
 
 std::string NoDocumentReason(std::string_view cause) {
-    const std::string detail = OneLine(cause);
+    const std::string detail = CauseOnOneLine(cause);
     if (detail.empty()) return "No XML document was read.";
     return "No XML document was read: " + detail;
-}
-
-TRunResult ValidateAndReport(TXMLFileReader& reader, std::string_view xmlPath,
-                             std::string_view schemaPath) {
-    CauseRecorder recorder;
-    reader.ErrorHandler->OnError = TTextCallback::Bind<&CauseRecorder::Record>(&recorder);
-    struct Unhook {
-        TXMLFileReader& reader;
-        ~Unhook() { reader.ErrorHandler->OnError.Reset(); }
-    } unhook{reader};
-
-    // A reader that served an earlier file still holds that file's list;
-    // "no document read" must mean this run's document.
-    reader.Validator->Messages.reset();
-    reader.FileName = xmlPath;
-    const bool valid = reader.Validate(schemaPath);
-    reader.FreshReader = false;
-
-    const TSAXValidator& validator = *reader.Validator;
-    if (!validator.Messages) return {TRunVerdict::Failed, BuildFailureReport(NoDocumentReason(recorder.cause))};
-
-    TRunResult result;
-    result.Report = BuildReport(xmlPath, valid, *validator.Messages, validator.LastMessage);
-    result.Verdict = !valid ? TRunVerdict::Invalid
-                     : IsBlank(validator.LastMessage) ? TRunVerdict::Valid
-                                                      : TRunVerdict::ValidWithWarnings;
-    reader.FileName.clear();
-    reader.Parse();
-    return result;
 }

@@ -8,9 +8,11 @@
 
 #include "uMessageList.h"
 
-class TXMLFileReader;
-
 inline constexpr std::string_view kParseFailureLine = "Error parsing XML File, file structure not valid XML.";
+
+// Whether the last message of a valid document tells of warnings: it holds
+// more than blanks and control characters.
+bool SignalsWarnings(std::string_view lastMessage);
 
 // The number of error and fatal-error entries; warnings are not counted.
 std::size_t CountErrors(const TMessageList& messages);
@@ -25,17 +27,3 @@ std::string BuildFailureReport(std::string_view reason);
 // The one-line reason for a run in which no document was read, with the
 // cause the reader's error hook gave, when there was one.
 std::string NoDocumentReason(std::string_view cause);
-
-enum class TRunVerdict { Valid, ValidWithWarnings, Invalid, Failed };
-
-struct TRunResult {
-    TRunVerdict Verdict = TRunVerdict::Failed;
-    std::string Report;
-};
-
-// Validates xmlPath against schemaPath on `reader` and builds the report:
-// sets FileName, validates, clears FreshReader, builds the report (or the
-// failure text when no document was read), then runs the closing parse
-// with an empty FileName. Failures other than the reader's own pass on.
-TRunResult ValidateAndReport(TXMLFileReader& reader, std::string_view xmlPath,
-                             std::string_view schemaPath);

@@ -1,24 +1,11 @@
 #include "uXMLFileReader.h"
 
 #include "com/ErrorInfo.h"
+#include "com/FailureTrap.h"
 #include "MessageBox.h"
 #include "com/WideText.h"
 
 namespace {
-
-// Whatever ends a run reaches the error hook as an Exception with a message.
-template <class Handler>
-void Trapped(auto&& body, Handler&& onError) {
-    try {
-        body();
-    } catch (const Exception& failure) {
-        onError(failure);
-    } catch (const std::exception& failure) {
-        onError(Exception(failure.what()));
-    } catch (...) {
-        onError(Exception("Unknown failure"));
-    }
-}
 
 struct ResetOnExit {
     bool& flag;
@@ -75,12 +62,11 @@ bool TXMLFileReader::Validate(std::string_view SchemaPath) {
     bool Result = false;
     Validating = true;
     ResetOnExit validating{Validating};
-    Trapped(
-        [&] {
-            if (!FreshReader) ReplaceParser();
-            RunValidation(SchemaPath, Result);
-        },
-        [&](const Exception& failure) { DoParseError(failure); });
+    const auto failure = FailureOf([&] {
+        if (!FreshReader) ReplaceParser();
+        RunValidation(SchemaPath, Result);
+    });
+    if (failure) DoParseError(Exception(*failure));
     return Result;
 }
 
@@ -111,21 +97,18 @@ void TXMLFileReader::RestoreAfterValidation() {
 
 bool TXMLFileReader::Parse() {
     bool Result = false;
-    Trapped(
-        [&] {
-            const HRESULT status = Parser().parseURL(ToWide(FileName));
-            if (FAILED(status) && FileName.empty()) {
-                // Nothing was named: the failure is dropped unheard, so it
-                // is not raised at all (a batch makes one such call per file).
-                ClearErrorInfo();
-                return;
-            }
-            OleCheck(status);
-            Result = true;
-        },
-        [&](const Exception& failure) {
-            if (!FileName.empty()) DoParseError(failure);
-        });
+    const auto failure = FailureOf([&] {
+        const HRESULT status = Parser().parseURL(ToWide(FileName));
+        if (FAILED(status) && FileName.empty()) {
+            // Nothing was named: the failure is dropped unheard, so it
+            // is not raised at all (a batch makes one such call per file).
+            ClearErrorInfo();
+            return;
+        }
+        OleCheck(status);
+        Result = true;
+    });
+    if (failure && !FileName.empty()) DoParseError(Exception(*failure));
     return Result;
 }
 

@@ -1,5 +1,6 @@
 #include "uXMLSAXContentHandler.h"
 
+#include "com/FailureTrap.h"
 #include "com/OleErrors.h"
 #include "com/WideText.h"
 
@@ -12,19 +13,15 @@ HRESULT TSAXContentHandler::startPrefixMapping(WideView, WideView) { return S_OK
 HRESULT TSAXContentHandler::endPrefixMapping(WideView) { return S_OK; }
 
 HRESULT TSAXContentHandler::ElementEvent(const TNotifyCallback& callback) {
-    try {
+    const auto failure = FailureOf([&] {
         if (callback) callback(nullptr);
+    });
+    if (!failure) {
         LastError.clear();
         return S_OK;
-    } catch (const std::exception& failure) {
-        try {
-            LastError = failure.what();
-        } catch (...) {
-        }
-        return E_UNEXPECTED;
-    } catch (...) {
-        return E_UNEXPECTED;
     }
+    StatusOf([&] { LastError = *failure; });
+    return E_UNEXPECTED;
 }
 
 HRESULT TSAXContentHandler::startElement(WideView, WideView, WideView, IVBSAXAttributes*) {
@@ -43,14 +40,13 @@ HRESULT TSAXContentHandler::skippedEntity(WideView) { return S_OK; }
 // TSAXErrorHandler
 
 HRESULT TSAXErrorHandler::Fail(const char* prefix, WideView message, HRESULT code) {
-    try {
+    StatusOf([&] {
         std::u16string text = ToWide(std::string(prefix) + std::to_string(code) + ") - ");
         text += message;
         // The failure ends the parse; its text goes no further than here.
         throw Exception(ToNarrow(text));
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
+    });
+    return E_UNEXPECTED;
 }
 
 HRESULT TSAXErrorHandler::error(IVBSAXLocator*, WideView message, HRESULT code) {

@@ -3,24 +3,13 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "com/FailureTrap.h"
 #include "com/LateBound.h"
 #include "com/WideText.h"
 
 namespace {
 
 const char kSeparator[] = "------------";
-
-// Every operation the parser calls ends here: S_OK when it finished,
-// E_UNEXPECTED when anything inside it failed. What it changed stays changed.
-template <class Body>
-HRESULT Guarded(Body&& body) {
-    try {
-        body();
-        return S_OK;
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
-}
 
 std::int32_t AskLine(IVBSAXLocator* locator) {
     std::int32_t line = 0;
@@ -132,7 +121,7 @@ void TSAXValidator::Record(TMessageKind kind, std::string text, TMessageDetail d
 }
 
 HRESULT TSAXValidator::error(IVBSAXLocator* locator, WideView message, HRESULT code) {
-    return Guarded([&] {
+    return StatusOf([&] {
         IsValid = false;
         const std::int32_t line = AskLine(locator);
         std::string raw = ToNarrow(message);
@@ -142,7 +131,7 @@ HRESULT TSAXValidator::error(IVBSAXLocator* locator, WideView message, HRESULT c
 }
 
 HRESULT TSAXValidator::fatalError(IVBSAXLocator* locator, WideView message, HRESULT code) {
-    return Guarded([&] {
+    return StatusOf([&] {
         IsValid = false;
         const std::int32_t line = AskLine(locator);
         const std::int32_t column = AskColumn(locator);
@@ -154,7 +143,7 @@ HRESULT TSAXValidator::fatalError(IVBSAXLocator* locator, WideView message, HRES
 }
 
 HRESULT TSAXValidator::ignorableWarning(IVBSAXLocator* locator, WideView message, HRESULT code) {
-    return Guarded([&] {
+    return StatusOf([&] {
         const std::int32_t line = AskLine(locator);
         const std::int32_t column = AskColumn(locator);
         std::string raw = ToNarrow(message);
@@ -173,9 +162,9 @@ HRESULT TSAXValidator::schemaElementDecl(IUnknown*) { return S_OK; }
 HRESULT TSAXValidator::putref_documentLocator(IVBSAXLocator*) { return S_OK; }
 
 HRESULT TSAXValidator::startDocument() {
-    return Guarded([&] {
+    return StatusOf([&] {
         LastMessage.clear();
-        Messages = std::make_unique<TMessageList>();
+        Messages = std::make_shared<TMessageList>();
         IsValid = true;
     });
 }
@@ -185,7 +174,7 @@ HRESULT TSAXValidator::startPrefixMapping(WideView, WideView) { return S_OK; }
 HRESULT TSAXValidator::endPrefixMapping(WideView) { return S_OK; }
 
 HRESULT TSAXValidator::startElement(WideView, WideView, WideView, IVBSAXAttributes*) {
-    return Guarded([&] {
+    return StatusOf([&] {
         if (OnStartElement) OnStartElement(this);
     });
 }

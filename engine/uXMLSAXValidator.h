@@ -17,7 +17,9 @@ class TSAXValidator : public IVBSAXLocator,
 public:
     bool IsValid = false;
     std::string LastMessage;
-    std::unique_ptr<TMessageList> Messages;  // absent until the first document start
+    // Absent until the first document start; shared, so that a run's outcome
+    // keeps the list after the validator has begun another.
+    std::shared_ptr<TMessageList> Messages;
     TNotifyCallback OnStartElement;
 
     TSAXValidator() = default;

@@ -1,7 +1,7 @@
 // The report as the report box holds it. The box keeps each paragraph in a
 // tree whose upkeep grows faster than the number of paragraphs: a report of
-// 200,000 errors (400,000 lines) took 1.4 s to put in, five times as long as
-// one of 50,000. A long report is therefore held in paragraphs of many lines
+// 200,000 errors (400,000 lines) took several times as long to put in as
+// four reports of 50,000. A long report is therefore held in paragraphs of many lines
 // each, joined by line separators: the box shows it, and gives it back as
 // plain text or to the clipboard, as it does with a paragraph a line.
 #pragma once

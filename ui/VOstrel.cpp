@@ -14,6 +14,8 @@
 #include "ReportDisplay.h"
 #include "RightAnchors.h"
 #include "WindowPlacement.h"
+#include "ValidationRun.h"
+#include "com/FailureTrap.h"
 #include "uValidationReport.h"
 
 namespace {
@@ -29,21 +31,6 @@ constexpr char kAboutText[] =
     "The Ostrel utility program simply allows you to compare\n"
     "an XML file against an XML Schema file (xsd) to ensure that your XML file\n"
     "is valid.";
-
-// Runs `body`; gives the message of whatever it threw, or nothing.
-template <class Body>
-std::optional<std::string> FailureOf(Body&& body) {
-    try {
-        body();
-        return std::nullopt;
-    } catch (const Exception& failure) {
-        return failure.Message();
-    } catch (const std::exception& failure) {
-        return std::string(failure.what());
-    } catch (...) {
-        return std::string("Unknown failure");
-    }
-}
 
 std::unique_ptr<TXMLFileReader> MakeSilentReader() {
     auto reader = std::make_unique<TXMLFileReader>();

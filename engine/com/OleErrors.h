@@ -50,11 +50,3 @@ std::string SysErrorMessage(HRESULT status);
 // less trailing blanks, control characters and full stops; without one, as
 // for creation.
 HRESULT OleCheck(HRESULT status);
-
-// Asks `object` for the interface `iid`; raises EIntfCastError when it has none.
-template <class T>
-ComPtr<T> QueryOrRaise(IUnknown* object, REFIID iid) {
-    void* result = nullptr;
-    if (!object || FAILED(object->QueryInterface(iid, &result)) || !result) throw EIntfCastError();
-    return ComPtr<T>::Adopt(static_cast<T*>(result));
-}

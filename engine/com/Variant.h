@@ -1,5 +1,5 @@
-// The few kinds of automation variant the engine passes: a wide text, an
-// automation object or a boolean.
+// The few kinds of automation variant the engine passes: a wide text or an
+// automation object.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include "ComTypes.h"
 
-enum VARTYPE : std::uint16_t { VT_EMPTY = 0, VT_BSTR = 8, VT_DISPATCH = 9, VT_BOOL = 11 };
+enum VARTYPE : std::uint16_t { VT_EMPTY = 0, VT_BSTR = 8, VT_DISPATCH = 9 };
 
 class Variant {
 public:
@@ -25,21 +25,12 @@ public:
         v.object_ = ComPtr<IDispatch>(object);
         return v;
     }
-    static Variant FromBool(bool value) {
-        Variant v;
-        v.vt_ = VT_BOOL;
-        v.bool_ = value ? VARIANT_TRUE : VARIANT_FALSE;
-        return v;
-    }
-
     VARTYPE vt() const { return vt_; }
     const std::u16string& bstrVal() const { return text_; }
     IDispatch* pdispVal() const { return object_.get(); }
-    VARIANT_BOOL boolVal() const { return bool_; }
 
 private:
     VARTYPE vt_ = VT_EMPTY;
     std::u16string text_;
     ComPtr<IDispatch> object_;
-    VARIANT_BOOL bool_ = VARIANT_FALSE;
 };

@@ -97,7 +97,6 @@ public:
     void Stop(ParseStop& stop) override;
     void ReportStop(ParseStop& stop);
 
-    bool DocumentStarted() const { return documentStarted_; }
     bool HasFailure() const { return failed_; }
     HRESULT FailureCode() const { return failureCode_; }
     const std::u16string& FailureDescription() const { return failureDescription_; }

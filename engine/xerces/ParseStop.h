@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "../com/ComTypes.h"
 
@@ -14,5 +15,14 @@ struct ParseStop {
     // Whether the error handler has already been told about it.
     bool reported = false;
 };
+
+// Stops the parse with `code` and `description`.
+[[noreturn]] void Refuse(HRESULT code, const std::string& description);
+
+// The stop that a failure thrown out of the parser amounts to: a stop
+// itself, the parser running out of memory (told as `outOfMemoryText`) or
+// one of the parser's own exceptions. Call it only while handling the
+// failure; anything else is thrown on.
+ParseStop StopForCurrentFailure(std::u16string_view outOfMemoryText);
 
 }  // namespace ostrel::xerces

@@ -1,6 +1,6 @@
 // The parser's memory manager. The parser asks for small blocks many
 // times per element (names, attribute lists, matcher states) and gives most
-// of them back at once; served from the heap, that is a sixth of a batch
+// of them back at once; served from the heap, that costs much of a batch
 // run's time. Here small blocks are carved out of large slabs and kept on a
 // free list per size for the next request of that size; large blocks come
 // from the heap. Everything goes back to the heap with the manager.
@@ -8,7 +8,7 @@
 // New blocks of one size are carved side by side from a run of their own
 // (4 KiB of a slab), not in turn with blocks of every other size: a
 // grammar's hash chains and content models, read for every element, then
-// lie on fewer cache lines, which is 4% of a batch of small documents.
+// lie on fewer cache lines, which a batch of small documents feels.
 //
 // No single block may exceed a bound: only input built to blow up needs one
 // that large (an attribute grown from entity references, say), so such a

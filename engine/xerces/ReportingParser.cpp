@@ -31,15 +31,12 @@ Severity SeverityOf(xercesc::XMLErrorReporter::ErrTypes type) {
     }
 }
 
-[[noreturn]] void Refuse(HRESULT code, const std::string& description) {
-    throw ParseStop{code, ToWide(description)};
-}
 
 }  // namespace
 
 // Tells the sink of a stop raised inside `body` before it unwinds the parser.
 template <class Body>
-void ReportingParser::Stopping(Body&& body) {
+void ReportingParser::ReportingStops(Body&& body) {
     try {
         body();
     } catch (ParseStop& stop) {
@@ -50,19 +47,19 @@ void ReportingParser::Stopping(Body&& body) {
 
 xercesc::InputSource* ReportingParser::resolveEntity(xercesc::XMLResourceIdentifier* resource) {
     xercesc::InputSource* source = nullptr;
-    Stopping([&] { source = SAX2XMLReaderImpl::resolveEntity(resource); });
+    ReportingStops([&] { source = SAX2XMLReaderImpl::resolveEntity(resource); });
     return source;
 }
 
 void ReportingParser::StopTooDeep() {
-    Stopping([] {
+    ReportingStops([] {
         Refuse(codes::kTooDeep, "The document nests elements more than " + std::to_string(kMaxDepth) +
                                     " levels deep; such documents are refused");
     });
 }
 
 void ReportingParser::StopForRefusal() {
-    if (auto refusal = resolver_.TakeRefusal()) Stopping([&] { throw std::move(*refusal); });
+    if (auto refusal = resolver_.TakeRefusal()) ReportingStops([&] { throw std::move(*refusal); });
 }
 
 void ReportingParser::startElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId,
@@ -226,7 +223,7 @@ void ReportingParser::entityDecl(const xercesc::DTDEntityDecl& decl, const bool 
     SAX2XMLReaderImpl::entityDecl(decl, isPEDecl, isIgnored);
     if (isPEDecl || isIgnored || decl.isExternal() || !decl.getValue()) return;
     const std::uint64_t size = ExpandedSize(std::u16string_view(decl.getValue(), decl.getValueLen()));
-    Stopping([&] {
+    ReportingStops([&] {
         if (size > kMaxEntityExpansion)
             Refuse(codes::kEntityTooLarge,
                          "The entity '" + ToNarrow(decl.getName()) + "' would expand to more than " +
@@ -258,7 +255,7 @@ void ReportingParser::startEntityReference(const xercesc::XMLEntityDecl& decl) {
     if (entityDepth_++ > 0) return;
     const auto found = entitySizes_.find(decl.getName());
     expandedTotal_ += found != entitySizes_.end() ? found->second : 0;
-    Stopping([&] {
+    ReportingStops([&] {
         if (expandedTotal_ > kMaxTotalExpansion)
             Refuse(codes::kExpansionLimit,
                          "Entity references in this document expand to more than " +

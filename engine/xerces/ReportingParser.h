@@ -89,7 +89,7 @@ public:
 
 private:
     template <class Body>
-    void Stopping(Body&& body);
+    void ReportingStops(Body&& body);
     // At every element: inline, the stop itself out of line.
     void StopIfRefused() {
         if (resolver_.HasRefusal()) StopForRefusal();

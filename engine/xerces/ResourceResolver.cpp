@@ -26,9 +26,6 @@ bool IsSchemaDocument(Resource::ResourceIdentifierType type) {
            type == Resource::SchemaInclude || type == Resource::SchemaRedefine;
 }
 
-[[noreturn]] void Refuse(HRESULT code, const std::string& description) {
-    throw ParseStop{code, ToWide(description)};
-}
 
 xercesc::InputSource* EmptyInput(const XMLCh* systemId) {
     static const XMLByte nothing[1] = {0};

@@ -3,9 +3,6 @@
 #include <new>
 #include <optional>
 
-#include <xercesc/util/OutOfMemoryException.hpp>
-#include <xercesc/util/XMLException.hpp>
-
 #include "../com/ErrorInfo.h"
 #include "ErrorCodes.h"
 #include "FileInput.h"
@@ -26,29 +23,14 @@ HRESULT UnknownName(std::string_view what, WideView name) {
 constexpr char16_t kOutOfMemoryText[] =
     u"The document needs more memory than the parser allows (an entity or value grown too large?)";
 
-std::u16string ExceptionText(const xercesc::XMLException& e) {
-    return e.getMessage() ? std::u16string(e.getMessage()) : u"unknown parser failure";
-}
-
 // Runs the parse and turns every way it can end into a stop, or none.
 std::optional<ParseStop> RunParse(ReportingParser& parser, FileInputSource& input,
                                   HandlerBridge& bridge) {
     try {
         parser.parse(input);
         return std::nullopt;
-    } catch (ParseStop& stop) {
-        bridge.ReportStop(stop);
-        return std::move(stop);
-    } catch (const xercesc::OutOfMemoryException&) {
-        ParseStop stop{codes::kOutOfMemory, kOutOfMemoryText};
-        bridge.ReportStop(stop);
-        return stop;
-    } catch (const std::bad_alloc&) {
-        ParseStop stop{codes::kOutOfMemory, kOutOfMemoryText};
-        bridge.ReportStop(stop);
-        return stop;
-    } catch (const xercesc::XMLException& e) {
-        ParseStop stop{codes::kParserExceptionBase + static_cast<HRESULT>(e.getCode() & 0xFFF), ExceptionText(e)};
+    } catch (...) {
+        ParseStop stop = StopForCurrentFailure(kOutOfMemoryText);
         bridge.ReportStop(stop);
         return stop;
     }

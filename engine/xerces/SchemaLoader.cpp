@@ -3,8 +3,6 @@
 #include <new>
 
 #include <xercesc/framework/XMLGrammarPoolImpl.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
-#include <xercesc/util/XMLException.hpp>
 #include <xercesc/validators/schema/SchemaGrammar.hpp>
 
 #include "../com/WideText.h"
@@ -61,10 +59,6 @@ private:
     std::uint64_t column_ = 0;
 };
 
-std::string ExceptionText(const xercesc::XMLException& e) {
-    return e.getMessage() ? ToNarrow(e.getMessage()) : std::string("unknown parser failure");
-}
-
 void CheckNamespace(const xercesc::Grammar* grammar, const SchemaSource& source, LoadErrors& errors) {
     if (source.namespaceURI.empty() || !grammar) return;
     const XMLCh* target = grammar->getTargetNamespace();
@@ -88,14 +82,9 @@ void LoadOne(ReportingParser& parser, const SchemaSource& source, LoadErrors& er
             parser.loadGrammar(input, xercesc::Grammar::SchemaGrammarType, true);
         if (!grammar && !errors.Any()) errors.Fail(codes::kSchemaNotLoaded, "it holds no schema");
         CheckNamespace(grammar, source, errors);
-    } catch (const ParseStop& stop) {
+    } catch (...) {
+        const ParseStop stop = StopForCurrentFailure(u"the parser ran out of memory");
         if (!stop.reported) errors.Fail(stop.code, ToNarrow(stop.description));
-    } catch (const xercesc::OutOfMemoryException&) {
-        errors.Fail(codes::kOutOfMemory, "the parser ran out of memory");
-    } catch (const xercesc::XMLException& e) {
-        errors.Fail(codes::kParserExceptionBase + static_cast<HRESULT>(e.getCode() & 0xFFF), ExceptionText(e));
-    } catch (const std::bad_alloc&) {
-        errors.Fail(codes::kOutOfMemory, "the parser ran out of memory");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "CheckFixtures.h"
 #include "com/OleErrors.h"
 #include "ProgramRun.h"
+#include "ValidationRun.h"
 #include "uValidationReport.h"
 #include "uXMLFileReader.h"
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "FuzzInput.h"
+#include "ValidationRun.h"
 #include "uValidationReport.h"
 #include "uXMLFileReader.h"
 
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     schema.Write(data, size);
     TXMLFileReader reader;
     reader.Silent = true;
-    const TRunResult result = ValidateAndReport(reader, document, schema.Path());
+    const TRunOutcome result = ValidateAndReport(reader, document, schema.Path());
     if (result.Report.empty()) __builtin_trap();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "MessageBox.h"
 #include "MessagePresenter.h"
 #include "WindowFixture.h"
+#include "ValidationRun.h"
 #include "uValidationReport.h"
 #include "uXMLFileReader.h"
 

@@ -8,6 +8,7 @@
 
 #include "MSXML6_TLB.h"
 #include "WindowFixture.h"
+#include "ValidationRun.h"
 #include "uValidationReport.h"
 #include "uXMLFileReader.h"
 

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "MSXML6_TLB.h"
+#include "ValidationRun.h"
 #include "uValidationReport.h"
 #include "uXMLFileReader.h"
 

@@ -104,8 +104,6 @@ TEST(CreationTest, QueryInterfaceOfParserObjects) {
     static_cast<IUnknown*>(object)->Release();
     EXPECT_EQ(reader->QueryInterface(IID_IXMLDOMSchemaCollection2, &object), E_NOINTERFACE);
     EXPECT_EQ(object, nullptr);
-    EXPECT_THROW(QueryOrRaise<IXMLDOMSchemaCollection2>(reader.get(), IID_IXMLDOMSchemaCollection2),
-                 EIntfCastError);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "MessageRecorder.h"
 #include "TestFiles.h"
+#include "ValidationRun.h"
 #include "uValidationReport.h"
 #include "uXMLFileReader.h"
 
@@ -30,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kFailureStart = "Error parsing XML File, file structure not valid XML.\r\nNo XML document was read: ";
 const std::string kXs = "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>";
 
-TRunResult RunOnce(const std::string& xml, const std::string& schema) {
+TRunOutcome RunOnce(const std::string& xml, const std::string& schema) {
     TXMLFileReader reader;
     reader.Silent = true;
     return ValidateAndReport(reader, xml, schema);
@@ -47,7 +48,7 @@ class HostileSchemaTest : public ::testing::TestWithParam<BrokenSchemaRow> {};
 TEST_P(HostileSchemaTest, RunFailsNamingTheCause) {
     ScratchDir dir;
     const auto start = Clock::now();
-    const TRunResult result = RunOnce(Example("valid.xml"), dir.Write("s.xsd", GetParam().text));
+    const TRunOutcome result = RunOnce(Example("valid.xml"), dir.Write("s.xsd", GetParam().text));
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 5 * kTimeScale);
     EXPECT_EQ(result.Verdict, TRunVerdict::Failed);
     EXPECT_THAT(result.Report, StartsWith(kFailureStart));
@@ -83,7 +84,7 @@ TEST(HostileSchemaTest, FiftyThousandDeclarations) {
                   std::to_string(i) + "'/></xs:restriction></xs:simpleType>";
     schema += "</xs:schema>";
     const auto start = Clock::now();
-    const TRunResult result = RunOnce(dir.Write("r.xml", "<e49999>100</e49999>"), dir.Write("s.xsd", schema));
+    const TRunOutcome result = RunOnce(dir.Write("r.xml", "<e49999>100</e49999>"), dir.Write("s.xsd", schema));
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 60 * kTimeScale);
     EXPECT_EQ(result.Verdict, TRunVerdict::Invalid);
     EXPECT_THAT(result.Report, HasSubstr("/e49999: value \"100\" must be less than or equal to maxInclusive"));
@@ -101,7 +102,7 @@ protected:
     }
     void ExpectFailedQuickly(const std::string& xml, const std::string& xsd, const std::string& phrase) {
         const auto start = Clock::now();
-        const TRunResult result = RunOnce(xml, xsd);
+        const TRunOutcome result = RunOnce(xml, xsd);
         EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 5 * kTimeScale);
         EXPECT_EQ(result.Verdict, TRunVerdict::Failed);
         EXPECT_THAT(result.Report, StartsWith(kFailureStart));
@@ -129,7 +130,7 @@ TEST_F(HostilePathTest, MissingFileNamesThePath) {
 TEST_F(HostilePathTest, AwkwardNamesAndLinksWork) {
     const std::string name = "with space 'quoted' \"double\" \xC3\xA9t\xC3\xA9 \xE6\x96\x87.xml";
     const std::string doc = dir.Write(name, "<FileMapping version='1'><Mapping id='a'><Source>s</Source><Target>t</Target></Mapping></FileMapping>");
-    const TRunResult result = RunOnce(doc, schema);
+    const TRunOutcome result = RunOnce(doc, schema);
     EXPECT_EQ(result.Report, "The XML File, " + doc + ", is VALID.");
     const std::string link = dir.PathOf("link.xml");
     std::filesystem::create_symlink(doc, link);
@@ -177,7 +178,7 @@ TEST_F(HostilePathTest, FileThatGrowsWhileReadGetsAVerdict) {
         }
     });
     const auto start = Clock::now();
-    const TRunResult result = RunOnce(path, schema);
+    const TRunOutcome result = RunOnce(path, schema);
     stop = true;
     writer.join();
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 30 * kTimeScale);

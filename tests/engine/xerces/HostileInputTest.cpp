@@ -9,6 +9,7 @@
 
 #include "MessageRecorder.h"
 #include "TestFiles.h"
+#include "ValidationRun.h"
 #include "uValidationReport.h"
 #include "uXMLFileReader.h"
 
@@ -80,7 +81,7 @@ TEST_P(HostileDocumentTest, GivesAClearReportInBoundedTime) {
     TXMLFileReader reader;
     reader.Silent = true;
     const double start = CpuSeconds();
-    const TRunResult result = ValidateAndReport(reader, path, Example("FileMapping.xsd"));
+    const TRunOutcome result = ValidateAndReport(reader, path, Example("FileMapping.xsd"));
     EXPECT_LT(CpuSeconds() - start, 20 * kTimeScale);
     EXPECT_EQ(VerdictOf(result.Verdict), row.verdict) << result.Report.substr(0, 2000);
     EXPECT_THAT(result.Report.substr(0, 100000), HasSubstr(row.phrase));
@@ -133,7 +134,7 @@ TEST(HostileDocumentTest, ExternalEntityNamingALocalFileIsNeverRead) {
           "<!DOCTYPE FileMapping SYSTEM '" + local + "'><FileMapping version='1'><Mapping id='a'><Source>&leak;</Source><Target>t</Target></Mapping></FileMapping>"}) {
         TXMLFileReader reader;
         reader.Silent = true;
-        const TRunResult result = ValidateAndReport(reader, dir.Write("doc.xml", doc), Example("FileMapping.xsd"));
+        const TRunOutcome result = ValidateAndReport(reader, dir.Write("doc.xml", doc), Example("FileMapping.xsd"));
         EXPECT_THAT(result.Report, ::testing::Not(HasSubstr("PRIVATE-KEY-MATERIAL")));
     }
 }
@@ -146,7 +147,7 @@ TEST(HostileDocumentTest, TwoHundredThousandErrorsAreAllReported) {
     TXMLFileReader reader;
     reader.Silent = true;
     const double start = CpuSeconds();
-    const TRunResult result = ValidateAndReport(reader, dir.Write("doc.xml", doc), Example("FileMapping.xsd"));
+    const TRunOutcome result = ValidateAndReport(reader, dir.Write("doc.xml", doc), Example("FileMapping.xsd"));
     EXPECT_LT(CpuSeconds() - start, 60 * kTimeScale);
     EXPECT_EQ(result.Verdict, TRunVerdict::Invalid);
     EXPECT_TRUE(result.Report.ends_with("Num of errors: 200000"));

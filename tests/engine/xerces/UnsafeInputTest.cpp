@@ -50,13 +50,6 @@ protected:
     }
 };
 
-TEST_F(UnsafeInputTest, ExternalEntityNamingALocalFileIsNotRead) {
-    const ParseResult result = TimedParse("<!DOCTYPE r [<!ENTITY x SYSTEM 'file://" + secretPath +
-                                          "'>]><r>&x;</r>");
-    EXPECT_THAT(EverythingSeen(), Not(HasSubstr(kSecret)));
-    EXPECT_THAT(result.description, Not(HasSubstr(kSecret)));
-}
-
 TEST_F(UnsafeInputTest, LocalExternalDtdIsNotReadAndItsEntitiesAreUndeclared) {
     dir.Write("ext.dtd", std::string("<!ENTITY leak '") + kSecret + "'>");
     const ParseResult result = TimedParse("<!DOCTYPE r SYSTEM 'ext.dtd'><r>&leak;</r>");

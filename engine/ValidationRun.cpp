@@ -1,0 +1,106 @@
+#include "ValidationRun.h"
+
+#include <optional>
+#include <span>
+
+#include "com/OleErrors.h"
+#include "com/Variant.h"
+#include "com/WideText.h"
+#include "uValidationReport.h"
+#include "uXMLFileReader.h"
+
+namespace {
+
+// Keeps the last text the reader's error hook passed on during a run.
+struct CauseRecorder {
+    std::string cause;
+    void Record(std::string_view text) { cause.assign(text); }
+};
+
+// Listens to the reader's error hook for the length of a run.
+class CauseListener {
+public:
+    explicit CauseListener(TXMLFileReader& reader) : reader_(reader) {
+        reader_.ErrorHandler->OnError = TTextCallback::Bind<&CauseRecorder::Record>(&recorder_);
+    }
+    ~CauseListener() { reader_.ErrorHandler->OnError.Reset(); }
+    CauseListener(const CauseListener&) = delete;
+    CauseListener& operator=(const CauseListener&) = delete;
+
+    const std::string& Cause() const { return recorder_.cause; }
+
+private:
+    TXMLFileReader& reader_;
+    CauseRecorder recorder_;
+};
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+    if (from.empty() || from == to) return;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// Schemas before the last go into the reader's cache first; Validate adds
+// the last. Gives the failure of the first that cannot be added.
+std::optional<std::string> AddLeadingSchemas(TXMLFileReader& reader, std::span<const std::string> schemas) {
+    try {
+        for (const std::string& schema : schemas)
+            OleCheck(reader.SchemaCache->add(u"", Variant::FromText(ToWide(schema))));
+    } catch (const Exception& failure) {
+        return failure.Message();
+    }
+    return std::nullopt;
+}
+
+TRunOutcome NoDocument(std::string_view cause, const TRunRequest& request, std::string_view shownName) {
+    TRunOutcome outcome;
+    outcome.FailureReason = NoDocumentReason(cause);
+    // A document read under another name (a copy of standard input) is
+    // named as the user knows it.
+    ReplaceAll(outcome.FailureReason, request.DocumentPath, shownName);
+    outcome.Report = BuildFailureReport(outcome.FailureReason);
+    return outcome;
+}
+
+TRunVerdict VerdictOf(bool valid, std::string_view lastMessage) {
+    if (!valid) return TRunVerdict::Invalid;
+    return SignalsWarnings(lastMessage) ? TRunVerdict::ValidWithWarnings : TRunVerdict::Valid;
+}
+
+}  // namespace
+
+TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request) {
+    const std::string_view shownName = request.ShownName.empty() ? request.DocumentPath : request.ShownName;
+    const std::span<const std::string> schemas(request.SchemaPaths);
+    const std::string lastSchema = schemas.empty() ? std::string() : schemas.back();
+    if (schemas.size() > 1)
+        if (const auto failure = AddLeadingSchemas(reader, schemas.first(schemas.size() - 1)))
+            return NoDocument(*failure, request, shownName);
+
+    const CauseListener listener(reader);
+    // A reader that served an earlier file still holds that file's list;
+    // "no document read" must mean this run's document.
+    reader.Validator->Messages.reset();
+    reader.FileName = request.DocumentPath;
+    const bool valid = reader.Validate(lastSchema);
+    reader.FreshReader = false;
+
+    const TSAXValidator& validator = *reader.Validator;
+    if (!validator.Messages) return NoDocument(listener.Cause(), request, shownName);
+
+    TRunOutcome outcome;
+    outcome.Verdict = VerdictOf(valid, validator.LastMessage);
+    outcome.Report = BuildReport(shownName, valid, *validator.Messages, validator.LastMessage);
+    outcome.Messages = validator.Messages;
+    reader.FileName.clear();
+    reader.Parse();
+    return outcome;
+}
+
+TRunOutcome ValidateAndReport(TXMLFileReader& reader, std::string_view documentPath,
+                              std::string_view schemaPath) {
+    TRunRequest request;
+    request.DocumentPath = documentPath;
+    request.SchemaPaths.emplace_back(schemaPath);
+    return ValidateAndReport(reader, request);
+}

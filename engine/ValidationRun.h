@@ -1,0 +1,63 @@
+// One validation run, as the window and the command line make it: a
+// document checked against its schema on a reader, and everything the run
+// found, as data. The report text is the one the window shows; the verdict,
+// the messages and, for a run that read no document, the reason are there
+// for front ends that present the outcome in other forms.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "uMessageList.h"
+
+class TXMLFileReader;
+
+enum class TRunVerdict { Valid, ValidWithWarnings, Invalid, Failed };
+
+// How far a run has come: called from the thread that parses.
+struct TRunProgress {
+    enum class TStage { LoadingSchema, ReadingDocument };
+    TStage Stage = TStage::LoadingSchema;
+    std::uint64_t BytesRead = 0;
+    std::uint64_t TotalBytes = 0;
+};
+
+struct TRunHooks {
+    // Told of the run's progress now and then; may be unset.
+    std::function<void(const TRunProgress&)> OnProgress;
+    // Asked now and then whether the run should stop; may be unset.
+    std::function<bool()> CancelRequested;
+};
+
+struct TRunRequest {
+    std::string DocumentPath;  // what is read
+    std::string ShownName;     // how the report names the document; empty: DocumentPath
+    std::vector<std::string> SchemaPaths;
+    TRunHooks Hooks;
+};
+
+struct TRunOutcome {
+    TRunVerdict Verdict = TRunVerdict::Failed;
+    // The report text, CR LF line breaks.
+    std::string Report;
+    // Every message of the document, in arrival order; null when no
+    // document was read.
+    std::shared_ptr<const TMessageList> Messages;
+    // For a run that read no document: why, on one line.
+    std::string FailureReason;
+};
+
+// Validates the document against the schemas on `reader`, whose owner keeps
+// it (a reader can serve one run after another): sets FileName, validates,
+// clears FreshReader, builds the report (or the failure report when no
+// document was read), then runs the closing parse with an empty FileName.
+// Failures other than the reader's own pass on to the caller.
+TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request);
+
+// The same for one document and one schema, named as they are read.
+TRunOutcome ValidateAndReport(TXMLFileReader& reader, std::string_view documentPath,
+                              std::string_view schemaPath);
