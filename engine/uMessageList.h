@@ -16,7 +16,8 @@ struct TMessageDetail {
     std::int32_t Line;
     std::int32_t Column;
     HRESULT Code;
-    std::string Message;  // the parser's own text, unformatted
+    std::string Message;      // the parser's own text, unformatted
+    std::string ElementPath;  // the place the report is about; empty when not known
 };
 
 class TMessageList {

@@ -6,6 +6,7 @@
 #include "com/FailureTrap.h"
 #include "com/LateBound.h"
 #include "com/WideText.h"
+#include "ReportPlace.h"
 
 namespace {
 
@@ -23,6 +24,18 @@ std::int32_t AskColumn(IVBSAXLocator* locator) {
     if (!locator || FAILED(locator->get_columnNumber(&column)))
         throw std::runtime_error("the report's locator gave no column");
     return column;
+}
+
+// The element path, where the report's locator knows one; a report
+// without it is still a report.
+std::string AskElementPath(IVBSAXLocator* locator) {
+    void* served = nullptr;
+    if (!locator || FAILED(locator->QueryInterface(IID_IReportPlace, &served)) || !served) return {};
+    auto* place = static_cast<IReportPlace*>(served);
+    WideString path;
+    const HRESULT status = place->get_elementPath(&path);
+    place->Release();
+    return SUCCEEDED(status) ? ToNarrow(path) : std::string();
 }
 
 void AppendPosition(std::string& text, std::int32_t line, std::int32_t column) {
@@ -124,9 +137,12 @@ HRESULT TSAXValidator::error(IVBSAXLocator* locator, WideView message, HRESULT c
     return StatusOf([&] {
         IsValid = false;
         const std::int32_t line = AskLine(locator);
+        // The column is kept for other front ends; the error text has none.
+        const std::int32_t column = AskColumn(locator);
         std::string raw = ToNarrow(message);
         std::string text = FormatValidationError(line, raw);
-        Record(TMessageKind::Error, std::move(text), {TMessageKind::Error, line, 0, code, std::move(raw)});
+        Record(TMessageKind::Error, std::move(text),
+               {TMessageKind::Error, line, column, code, std::move(raw), AskElementPath(locator)});
     });
 }
 
@@ -138,7 +154,7 @@ HRESULT TSAXValidator::fatalError(IVBSAXLocator* locator, WideView message, HRES
         std::string raw = ToNarrow(message);
         std::string text = FormatValidationFatalError(code, raw, line, column);
         Record(TMessageKind::FatalError, std::move(text),
-               {TMessageKind::FatalError, line, column, code, std::move(raw)});
+               {TMessageKind::FatalError, line, column, code, std::move(raw), AskElementPath(locator)});
     });
 }
 
@@ -149,7 +165,7 @@ HRESULT TSAXValidator::ignorableWarning(IVBSAXLocator* locator, WideView message
         std::string raw = ToNarrow(message);
         std::string text = FormatValidationWarning(code, raw, line, column);
         Record(TMessageKind::Warning, std::move(text),
-               {TMessageKind::Warning, line, column, code, std::move(raw)});
+               {TMessageKind::Warning, line, column, code, std::move(raw), AskElementPath(locator)});
     });
 }
 

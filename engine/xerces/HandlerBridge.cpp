@@ -41,10 +41,16 @@ std::u16string WithPosition(std::u16string_view message, std::uint64_t line, std
 
 // ParseLocator
 
-void ParseLocator::Fix(std::uint64_t line, std::uint64_t column) {
+void ParseLocator::Fix(std::uint64_t line, std::uint64_t column, std::u16string_view elementPath) {
     fixed_ = true;
     line_ = line;
     column_ = column;
+    elementPath_ = elementPath;
+}
+
+void ParseLocator::Unfix() {
+    fixed_ = false;
+    elementPath_ = {};
 }
 
 std::uint64_t ParseLocator::Line() const {
@@ -58,7 +64,11 @@ std::uint64_t ParseLocator::Column() const {
 }
 
 HRESULT ParseLocator::QueryInterface(REFIID iid, void** object) {
-    return ServeOnly(iid, IID_IVBSAXLocator, this, object);
+    if (object && iid == IID_IReportPlace) {
+        *object = static_cast<IReportPlace*>(this);
+        return S_OK;
+    }
+    return ServeOnly(iid, IID_IVBSAXLocator, static_cast<IVBSAXLocator*>(this), object);
 }
 
 HRESULT ParseLocator::get_columnNumber(std::int32_t* column) {
@@ -82,6 +92,12 @@ HRESULT ParseLocator::get_publicId(WideString* publicId) {
 HRESULT ParseLocator::get_systemId(WideString* systemId) {
     if (!systemId) return E_POINTER;
     systemId->assign(live_ && live_->getSystemId() ? live_->getSystemId() : u"");
+    return S_OK;
+}
+
+HRESULT ParseLocator::get_elementPath(WideString* path) {
+    if (!path) return E_POINTER;
+    path->assign(elementPath_);
     return S_OK;
 }
 
@@ -257,10 +273,11 @@ void HandlerBridge::DeliverHeldAboutText() {
 
 void HandlerBridge::Deliver(const HeldReport& report, std::u16string_view path,
                             const AttributeIndex* attributes) {
-    const std::u16string message = Located(path, AttributeConcerned(report.message, attributes), report.message);
+    const std::u16string place = PlaceOf(path, AttributeConcerned(report.message, attributes));
+    const std::u16string message = Located(place, report.message);
     if (report.severity != Severity::Warning) NoteFailure(report.code, message, report.line, report.column);
     if (!errors_) return;
-    reportLocator_.Fix(report.line, report.column);
+    reportLocator_.Fix(report.line, report.column, place);
     HRESULT status = S_OK;
     switch (report.severity) {
         case Severity::Warning: status = errors_->ignorableWarning(&reportLocator_, message, report.code); break;

@@ -12,6 +12,7 @@
 
 #include "../MSXML6_TLB.h"
 #include "../com/LateBound.h"
+#include "../ReportPlace.h"
 #include "ElementPath.h"
 #include "MessageText.h"
 #include "ParseStop.h"
@@ -21,11 +22,12 @@ namespace ostrel::xerces {
 
 // A locator whose lifetime is the parse: counting references on it changes
 // nothing, and handlers must not keep it beyond the call they were given it in.
-class ParseLocator final : public WithoutLateBinding<IVBSAXLocator> {
+// Fixed at a report, it also tells the element the report is about.
+class ParseLocator final : public WithoutLateBinding<IVBSAXLocator>, public IReportPlace {
 public:
     void Follow(const xercesc::Locator* live) { live_ = live; }
-    void Fix(std::uint64_t line, std::uint64_t column);
-    void Unfix() { fixed_ = false; }
+    void Fix(std::uint64_t line, std::uint64_t column, std::u16string_view elementPath = {});
+    void Unfix();
     std::uint64_t Line() const;
     std::uint64_t Column() const;
 
@@ -36,12 +38,14 @@ public:
     HRESULT get_lineNumber(std::int32_t* line) override;
     HRESULT get_publicId(WideString* publicId) override;
     HRESULT get_systemId(WideString* systemId) override;
+    HRESULT get_elementPath(WideString* path) override;
 
 private:
     const xercesc::Locator* live_ = nullptr;
     bool fixed_ = false;
     std::uint64_t line_ = 0;
     std::uint64_t column_ = 0;
+    std::u16string_view elementPath_;
 };
 
 // The attributes of the element being started, valid for that call.

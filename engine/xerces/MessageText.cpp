@@ -126,13 +126,18 @@ std::u16string AttributeConcerned(std::u16string_view message, const AttributeIn
     return {};
 }
 
-std::u16string Located(std::u16string_view path, std::u16string_view attribute, std::u16string_view message) {
-    std::u16string text(path);
+std::u16string PlaceOf(std::u16string_view path, std::u16string_view attribute) {
+    std::u16string place(path);
     if (!attribute.empty()) {
-        if (text != u"/") text += u'/';
-        text += u'@';
-        text += attribute;
+        if (place != u"/") place += u'/';
+        place += u'@';
+        place += attribute;
     }
+    return place;
+}
+
+std::u16string Located(std::u16string_view place, std::u16string_view message) {
+    std::u16string text(place);
     text += u": ";
     text += message;
     return text;

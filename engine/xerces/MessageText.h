@@ -32,7 +32,10 @@ private:
 // quotes one's value; for a missing attribute, the name it quotes.
 std::u16string AttributeConcerned(std::u16string_view message, const AttributeIndex* attributes);
 
-// "<path>: <message>", or "<path>/@<attribute>: <message>".
-std::u16string Located(std::u16string_view path, std::u16string_view attribute, std::u16string_view message);
+// The place a report is about: "<path>", or "<path>/@<attribute>".
+std::u16string PlaceOf(std::u16string_view path, std::u16string_view attribute);
+
+// "<place>: <message>".
+std::u16string Located(std::u16string_view place, std::u16string_view message);
 
 }  // namespace ostrel::xerces

@@ -8,7 +8,7 @@ namespace {
 
 TMessageList ListOf(std::initializer_list<std::pair<TMessageKind, std::string>> entries) {
     TMessageList list;
-    for (const auto& [kind, text] : entries) list.Add(text, {kind, 1, 1, E_FAIL, text});
+    for (const auto& [kind, text] : entries) list.Add(text, {kind, 1, 1, E_FAIL, text, ""});
     return list;
 }
 
