@@ -1,37 +1,14 @@
 #include "CommandLine.h"
 
+#include <getopt.h>
+
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
 
 namespace ostrel::cli {
 namespace {
-
-struct OptionWord {
-    std::string_view name;     // the long name, which identifies the option
-    char shortName;            // 0 when there is none
-    bool takesValue;
-};
-
-constexpr OptionWord kOptionWords[] = {
-    {"schema", 's', true},
-    {"jobs", 'j', true},
-    {"format", 0, true},
-    {"help", 'h', false},
-    {"version", 0, false},
-};
-
-const OptionWord* FindLong(std::string_view name) {
-    for (const OptionWord& word : kOptionWords)
-        if (word.name == name) return &word;
-    return nullptr;
-}
-
-const OptionWord* FindShort(char name) {
-    for (const OptionWord& word : kOptionWords)
-        if (word.shortName != 0 && word.shortName == name) return &word;
-    return nullptr;
-}
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
@@ -47,76 +24,151 @@ std::optional<OutputFormat> FormatNamed(std::string_view name) {
     if (name == "report") return OutputFormat::Report;
     if (name == "brief") return OutputFormat::Brief;
     if (name == "gnu") return OutputFormat::Gnu;
+    if (name == "json") return OutputFormat::Json;
+    if (name == "sarif") return OutputFormat::Sarif;
+    if (name == "junit") return OutputFormat::Junit;
     return std::nullopt;
 }
 
-// Applies one option; gives the usage error, or an empty text.
-std::string Apply(Options& options, const OptionWord& word, std::string_view spelled,
-                  std::string_view value) {
-    if (word.name == "help") {
-        options.help = true;
-    } else if (word.name == "version") {
-        options.version = true;
-    } else if (word.name == "schema") {
-        if (!options.schemaPath.empty()) return "the schema is given more than once";
-        if (value.empty()) return "option " + Quoted(spelled) + " needs a schema file";
-        if (value == kStandardInputArgument) return "the schema cannot be read from standard input";
-        options.schemaPath = value;
-    } else if (word.name == "jobs") {
-        const std::optional<unsigned> jobs = JobCount(value);
-        if (!jobs)
-            return "invalid number of jobs " + Quoted(value) + " (give a whole number from 1 to " +
-                   std::to_string(kMostJobs) + ")";
-        options.jobs = *jobs;
-    } else if (word.name == "format") {
-        const std::optional<OutputFormat> format = FormatNamed(value);
-        if (!format) return "unknown format " + Quoted(value) + " (use report, brief or gnu)";
-        options.format = *format;
-    }
+// Each option's effect: gives the usage error, or an empty text. `spelled`
+// is the option as the user wrote it ("--schema", "-s").
+using ApplyOption = std::string (*)(Options& options, std::string_view spelled, std::string_view value);
+
+std::string ApplyHelp(Options& options, std::string_view, std::string_view) {
+    options.help = true;
     return {};
 }
 
-class ArgumentReader {
-public:
-    explicit ArgumentReader(std::span<const char* const> arguments) : arguments_(arguments) {}
+std::string ApplyVersion(Options& options, std::string_view, std::string_view) {
+    options.version = true;
+    return {};
+}
 
-    bool AtEnd() const { return next_ >= arguments_.size(); }
-    std::string_view Take() { return arguments_[next_++]; }
+std::string ApplySchema(Options& options, std::string_view spelled, std::string_view value) {
+    if (!options.schemaPath.empty()) return "the schema is given more than once";
+    if (value.empty()) return "option " + Quoted(spelled) + " needs a schema file";
+    if (value == kStandardInputArgument) return "the schema cannot be read from standard input";
+    options.schemaPath = value;
+    return {};
+}
 
-private:
-    std::span<const char* const> arguments_;
-    std::size_t next_ = 0;
+std::string ApplyJobs(Options& options, std::string_view, std::string_view value) {
+    const std::optional<unsigned> jobs = JobCount(value);
+    if (!jobs)
+        return "invalid number of jobs " + Quoted(value) + " (give a whole number from 1 to " +
+               std::to_string(kMostJobs) + ")";
+    options.jobs = *jobs;
+    return {};
+}
+
+std::string ApplyFormat(Options& options, std::string_view, std::string_view value) {
+    const std::optional<OutputFormat> format = FormatNamed(value);
+    if (!format) return "unknown format " + Quoted(value) + " (use report, brief, gnu, json, sarif or junit)";
+    options.format = *format;
+    return {};
+}
+
+struct OptionWord {
+    const char* name;  // the long name
+    char shortName;    // 0 when there is none
+    bool takesValue;
+    ApplyOption apply;
 };
 
-// Reads one option word ("--name", "--name=value", "-x", "-xvalue") and its
-// value, which may be the next argument.
-std::string ReadOption(Options& options, std::string_view argument, ArgumentReader& reader) {
-    const bool isLong = argument.starts_with("--");
-    std::string_view spelled;
-    std::optional<std::string_view> attached;
-    const OptionWord* word = nullptr;
-    if (isLong) {
-        const std::string_view body = argument.substr(2);
-        const std::size_t equals = body.find('=');
-        spelled = argument.substr(0, equals == std::string_view::npos ? argument.size() : equals + 2);
-        if (equals != std::string_view::npos) attached = body.substr(equals + 1);
-        word = FindLong(body.substr(0, equals));
-    } else {
-        spelled = argument.substr(0, 2);
-        if (argument.size() > 2) attached = argument.substr(2);
-        word = FindShort(argument[1]);
-    }
-    if (!word) return "unknown option " + Quoted(spelled);
-    if (!word->takesValue) {
-        if (attached) return "option " + Quoted(spelled) + " takes no value";
-        return Apply(options, *word, spelled, {});
-    }
-    if (!attached) {
-        if (reader.AtEnd()) return "option " + Quoted(spelled) + " needs a value";
-        attached = reader.Take();
-    }
-    return Apply(options, *word, spelled, *attached);
+// A new option is one more line here.
+constexpr OptionWord kOptionWords[] = {
+    {"schema", 's', true, ApplySchema},
+    {"jobs", 'j', true, ApplyJobs},
+    {"format", 0, true, ApplyFormat},
+    {"help", 'h', false, ApplyHelp},
+    {"version", 0, false, ApplyVersion},
+};
+constexpr int kOptionCount = static_cast<int>(std::size(kOptionWords));
+
+// What getopt_long gives back for an option: its short name, or for a long
+// name alone a code past every character.
+constexpr int kLongOnlyCode = 0x100;
+// What getopt_long gives for a file name when asked to keep arguments in order.
+constexpr int kFileCode = 1;
+
+int CodeOf(int index) {
+    const char shortName = kOptionWords[index].shortName;
+    return shortName != 0 ? static_cast<unsigned char>(shortName) : kLongOnlyCode + index;
 }
+
+const OptionWord* WordWithCode(int code) {
+    for (int i = 0; i < kOptionCount; ++i)
+        if (CodeOf(i) == code) return &kOptionWords[i];
+    return nullptr;
+}
+
+std::vector<option> LongOptions() {
+    std::vector<option> table;
+    for (int i = 0; i < kOptionCount; ++i)
+        table.push_back({kOptionWords[i].name, kOptionWords[i].takesValue ? required_argument : no_argument,
+                         nullptr, CodeOf(i)});
+    table.push_back({nullptr, 0, nullptr, 0});
+    return table;
+}
+
+// "-" first: file names come back in place, so that options may follow
+// them whatever POSIXLY_CORRECT says; ":" next: a missing value is told
+// apart from an unknown option.
+std::string ShortOptions() {
+    std::string text = "-:";
+    for (const OptionWord& word : kOptionWords) {
+        if (word.shortName == 0) continue;
+        text += word.shortName;
+        if (word.takesValue) text += ':';
+    }
+    return text;
+}
+
+// The long option as written, without its value: "--sch" of "--sch=x.xsd".
+std::string_view LongSpelling(std::string_view argument) {
+    return argument.substr(0, argument.find('='));
+}
+
+bool IsAmbiguous(std::string_view spelled) {
+    const std::string_view prefix = spelled.substr(2);
+    int matches = 0;
+    for (const OptionWord& word : kOptionWords) {
+        const std::string_view name = word.name;
+        if (name == prefix) return false;
+        if (name.starts_with(prefix)) ++matches;
+    }
+    return matches > 1;
+}
+
+// Our own words for what getopt_long refused. `argument` is the element
+// it was reading; `code` what it gave in optopt.
+std::string Refusal(int result, int code, std::string_view argument) {
+    const bool isLong = argument.starts_with("--");
+    const std::string spelled =
+        isLong ? std::string(LongSpelling(argument)) : std::string("-") + static_cast<char>(code);
+    if (result == ':') return "option " + Quoted(spelled) + " needs a value";
+    if (isLong && code != 0) return "option " + Quoted(spelled) + " takes no value";
+    if (isLong && IsAmbiguous(spelled)) return "option " + Quoted(spelled) + " is ambiguous";
+    return "unknown option " + Quoted(spelled);
+}
+
+// getopt_long needs writable, NUL-terminated arguments with the program's
+// name in front; these are copies, so the caller's stay as they are.
+class ArgumentCopy {
+public:
+    explicit ArgumentCopy(std::span<const char* const> arguments) {
+        texts_.emplace_back("ostrel-check");
+        for (const char* argument : arguments) texts_.emplace_back(argument);
+        for (std::string& text : texts_) pointers_.push_back(text.data());
+        pointers_.push_back(nullptr);
+    }
+    int Count() const { return static_cast<int>(texts_.size()); }
+    char** Vector() { return pointers_.data(); }
+
+private:
+    std::vector<std::string> texts_;
+    std::vector<char*> pointers_;
+};
 
 std::string CheckComplete(const Options& options) {
     if (options.help || options.version) return {};
@@ -129,24 +181,42 @@ std::string CheckComplete(const Options& options) {
     return {};
 }
 
+// Reads every option and file name; gives the first usage error.
+std::string ReadArguments(ArgumentCopy& arguments, Options& options) {
+    const std::vector<option> longOptions = LongOptions();
+    const std::string shortOptions = ShortOptions();
+    char** vector = arguments.Vector();
+    opterr = 0;
+    optind = 0;  // starts getopt_long afresh
+    for (;;) {
+        // The element getopt_long reads next (optind 0 means the first):
+        // it rearranges nothing in this mode, so a long option found is this one.
+        const char* next = vector[std::max(optind, 1)];
+        const std::string_view element = next ? next : "";
+        int longIndex = -1;
+        const int result = getopt_long(arguments.Count(), vector, shortOptions.c_str(), longOptions.data(), &longIndex);
+        if (result == -1) break;
+        if (result == kFileCode) {
+            options.files.emplace_back(optarg);
+            continue;
+        }
+        const OptionWord* word = result == '?' || result == ':' ? nullptr : WordWithCode(result);
+        if (!word) return Refusal(result, optopt, element);
+        const std::string spelled =
+            longIndex >= 0 ? std::string(LongSpelling(element)) : std::string("-") + word->shortName;
+        if (std::string error = word->apply(options, spelled, optarg ? optarg : ""); !error.empty()) return error;
+    }
+    for (int i = optind; i < arguments.Count(); ++i) options.files.emplace_back(vector[i]);  // after "--"
+    return {};
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const char* const> arguments) {
     CommandLine result;
-    ArgumentReader reader(arguments);
-    bool optionsEnded = false;
-    while (!reader.AtEnd()) {
-        const std::string_view argument = reader.Take();
-        if (!optionsEnded && argument == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && argument.size() > 1 && argument.starts_with('-')) {
-            result.usageError = ReadOption(result.options, argument, reader);
-            if (!result.usageError.empty()) return result;
-        } else {
-            result.options.files.emplace_back(argument);
-        }
-    }
-    result.usageError = CheckComplete(result.options);
+    ArgumentCopy copy(arguments);
+    result.usageError = ReadArguments(copy, result.options);
+    if (result.usageError.empty()) result.usageError = CheckComplete(result.options);
     return result;
 }
 

@@ -9,7 +9,13 @@
 
 namespace ostrel::cli {
 
-enum class OutputFormat { Report, Brief, Gnu };
+enum class OutputFormat { Report, Brief, Gnu, Json, Sarif, Junit };
+
+// The formats that print one document for the whole run, after every file
+// is checked, rather than text per file.
+constexpr bool IsWholeRunFormat(OutputFormat format) {
+    return format == OutputFormat::Json || format == OutputFormat::Sarif || format == OutputFormat::Junit;
+}
 
 // The name under which standard input is given on the command line.
 inline constexpr std::string_view kStandardInputArgument = "-";

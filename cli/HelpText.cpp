@@ -7,7 +7,7 @@ const std::string_view kHelpText =
 Validates each FILE against the XML Schema SCHEMA and prints, per file, the
 report the Ostrel window shows. With FILE '-', reads standard input.
 
-Options:
+Options (long options may be shortened while unambiguous; '--' ends them):
   -s, --schema=SCHEMA   the schema to validate against (required)
   -j, --jobs=N          validate N files at a time (default: one per core);
                         output stays in the order of the files
@@ -17,6 +17,11 @@ Options:
                         gnu     one line per message, FILE:LINE:COLUMN: error:
                                 MESSAGE, for editors and build tools; the
                                 summary goes to standard error
+                        json    one JSON document for the whole run
+                        sarif   SARIF 2.1.0, for code-scanning tools
+                        junit   JUnit XML, for the test reports of CI servers
+                        (json, sarif and junit print once every file is
+                        checked; the summary goes to standard error)
   -h, --help            show this help and exit
       --version         show the version and exit
 
