@@ -9,6 +9,7 @@
 #include "OutcomePrinter.h"
 #include "ResultBoard.h"
 #include "ParserThread.h"
+#include "RunDocument.h"
 
 namespace ostrel::cli {
 namespace {
@@ -53,14 +54,17 @@ Tally RunBatch(const std::vector<InputFile>& files, const BatchSettings& setting
 
     OutcomePrinter printer(settings.format, files.size());
     Tally tally;
+    RunFacts run{{settings.schemaPath}, {}};
     for (std::size_t printed = 0; printed < files.size();) {
-        for (const FileOutcome& outcome : board.TakeInOrder(printed, 50ms)) {
+        for (FileOutcome& outcome : board.TakeInOrder(printed, 50ms)) {
             printer.Print(outcome);
             tally.Count(outcome.verdict);
+            if (IsWholeRunFormat(settings.format)) run.files.push_back(std::move(outcome.checked));
             ++printed;
         }
         printer.ShowProgress(board.CompletedCount());
     }
+    if (IsWholeRunFormat(settings.format)) printer.PrintDocument(RunDocument(settings.format, run));
     if (files.size() > 1) printer.PrintSummary(tally);
     return tally;
 }

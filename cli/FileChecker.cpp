@@ -13,7 +13,8 @@ namespace ostrel::cli {
 namespace {
 
 FileOutcome Unreadable(const InputFile& file, std::string_view reason) {
-    return {TRunVerdict::Failed, {}, "ostrel-check: " + CannotReadMessage(file.name, reason) + '\n'};
+    const std::string message = CannotReadMessage(file.name, reason);
+    return {TRunVerdict::Failed, {}, "ostrel-check: " + message + '\n', {file.name, TRunVerdict::Failed, message, {}}};
 }
 
 }  // namespace
@@ -60,13 +61,16 @@ FileOutcome FileChecker::Validate(const InputFile& file) {
     // it by its name only.
     const TRunOutcome run = ValidateAndReport(reader, {.DocumentPath = file.path, .ShownName = file.name,
                                                        .SchemaPaths = {schemaPath_}, .Hooks = {}});
+    if (IsWholeRunFormat(format_))
+        return {run.Verdict, {}, {}, {file.name, run.Verdict, ReasonLine(run.FailureReason), run.Messages}};
     const FileRun facts{file.name, run.Verdict, run.Report, run.Messages.get(), run.FailureReason};
-    return {run.Verdict, OutcomeText(format_, facts), {}};
+    return {run.Verdict, OutcomeText(format_, facts), {}, {}};
 }
 
 FileOutcome FileChecker::Failed(const InputFile& file, std::string_view reason) const {
+    if (IsWholeRunFormat(format_)) return {TRunVerdict::Failed, {}, {}, {file.name, TRunVerdict::Failed, ReasonLine(reason), {}}};
     const std::string report = BuildFailureReport(reason);
-    return {TRunVerdict::Failed, OutcomeText(format_, {file.name, TRunVerdict::Failed, report, nullptr, reason}), {}};
+    return {TRunVerdict::Failed, OutcomeText(format_, {file.name, TRunVerdict::Failed, report, nullptr, reason}), {}, {}};
 }
 
 }  // namespace ostrel::cli

@@ -26,9 +26,15 @@ void OutcomePrinter::Print(const FileOutcome& outcome) {
     printedAny_ = true;
 }
 
+void OutcomePrinter::PrintDocument(std::string_view document) {
+    progress_.Erase();
+    std::fwrite(document.data(), 1, document.size(), stdout);
+    std::fflush(stdout);
+}
+
 void OutcomePrinter::PrintSummary(const Tally& tally) {
     progress_.Erase();
-    if (format_ == OutputFormat::Gnu) {
+    if (format_ == OutputFormat::Gnu || IsWholeRunFormat(format_)) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s\n", tally.Summary().c_str());
         return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "CommandLine.h"
 #include "FileOutcome.h"
@@ -17,8 +18,11 @@ public:
 
     void Print(const FileOutcome& outcome);
     void ShowProgress(std::size_t done) { progress_.Show(done); }
-    // The summary goes where the format says: standard error for gnu, so
-    // that standard output holds message lines only.
+    // The one document of a whole-run format.
+    void PrintDocument(std::string_view document);
+    // The summary goes where the format says: standard error for gnu and
+    // the whole-run formats, so that standard output holds message lines or
+    // the document only.
     void PrintSummary(const Tally& tally);
 
 private:

@@ -24,12 +24,6 @@ std::string OneLine(std::string_view text) {
     return line;
 }
 
-// A failure reason on one line, whatever breaks its text held.
-std::string ReasonLine(std::string_view reason) {
-    while (!reason.empty() && (reason.front() == '\r' || reason.front() == '\n')) reason.remove_prefix(1);
-    return OneLine(reason);
-}
-
 std::string ReportText(const FileRun& run) {
     std::string text = WithUnixLineBreaks(run.report);
     if (!text.ends_with('\n')) text += '\n';
@@ -55,6 +49,22 @@ std::string_view KindWord(TMessageKind kind) {
     return kind == TMessageKind::Warning ? "warning" : "error";
 }
 
+std::string GnuText(const FileRun& run) {
+    if (run.verdict == TRunVerdict::Failed)
+        return std::string(run.name) + ": error: " + ReasonLine(run.failureReason) + '\n';
+    std::string text;
+    if (!run.messages) return text;
+    for (std::size_t i = 0; i < run.messages->Count(); ++i) text += GnuLine(run.name, run.messages->Detail(i));
+    return text;
+}
+
+}  // namespace
+
+std::string ReasonLine(std::string_view reason) {
+    while (!reason.empty() && (reason.front() == '\r' || reason.front() == '\n')) reason.remove_prefix(1);
+    return OneLine(reason);
+}
+
 std::string GnuLine(std::string_view name, const TMessageDetail& detail) {
     std::string line(name);
     if (detail.Line > 0) {
@@ -66,17 +76,6 @@ std::string GnuLine(std::string_view name, const TMessageDetail& detail) {
     line += ": " + OneLine(detail.Message) + '\n';
     return line;
 }
-
-std::string GnuText(const FileRun& run) {
-    if (run.verdict == TRunVerdict::Failed)
-        return std::string(run.name) + ": error: " + ReasonLine(run.failureReason) + '\n';
-    std::string text;
-    if (!run.messages) return text;
-    for (std::size_t i = 0; i < run.messages->Count(); ++i) text += GnuLine(run.name, run.messages->Detail(i));
-    return text;
-}
-
-}  // namespace
 
 std::string WithUnixLineBreaks(std::string_view text) {
     std::string converted;
@@ -100,7 +99,10 @@ std::string OutcomeText(OutputFormat format, const FileRun& run) {
     switch (format) {
         case OutputFormat::Brief: return BriefText(run);
         case OutputFormat::Gnu: return GnuText(run);
-        case OutputFormat::Report: break;
+        case OutputFormat::Report:
+        case OutputFormat::Json:
+        case OutputFormat::Sarif:
+        case OutputFormat::Junit: break;
     }
     return ReportText(run);
 }

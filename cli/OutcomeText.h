@@ -26,6 +26,12 @@ struct FileRun {
 //         "NAME: error: REASON" for a failed run.
 std::string OutcomeText(OutputFormat format, const FileRun& run);
 
+// One message as a gnu line, with its line break.
+std::string GnuLine(std::string_view name, const TMessageDetail& detail);
+
+// A failure reason on one line, whatever breaks its text held.
+std::string ReasonLine(std::string_view reason);
+
 // The message for a file that cannot be read, without the program's name:
 // "cannot read 'NAME': REASON".
 std::string CannotReadMessage(std::string_view name, std::string_view reason);

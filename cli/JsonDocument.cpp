@@ -1,0 +1,65 @@
+#include <nlohmann/json.hpp>
+
+#include "RunDocument.h"
+
+namespace ostrel::cli {
+namespace {
+
+// Members keep the order they are written in, as README shows them.
+using json = nlohmann::ordered_json;
+
+const char* VerdictName(TRunVerdict verdict) {
+    switch (verdict) {
+        case TRunVerdict::Valid: return "valid";
+        case TRunVerdict::ValidWithWarnings: return "valid-with-warnings";
+        case TRunVerdict::Invalid: return "invalid";
+        case TRunVerdict::Failed: break;
+    }
+    return "failed";
+}
+
+const char* KindName(TMessageKind kind) {
+    switch (kind) {
+        case TMessageKind::Error: return "error";
+        case TMessageKind::FatalError: return "fatal-error";
+        case TMessageKind::Warning: break;
+    }
+    return "warning";
+}
+
+// Lines and columns count from 1; 0 means the parser did not know.
+json Position(std::int32_t value) { return value > 0 ? json(value) : json(nullptr); }
+
+json MessageObject(const TMessageDetail& detail) {
+    return {{"kind", KindName(detail.Kind)},
+            {"line", Position(detail.Line)},
+            {"column", Position(detail.Column)},
+            {"elementPath", detail.ElementPath.empty() ? json(nullptr) : json(detail.ElementPath)},
+            {"code", detail.Code},
+            {"text", detail.Message}};
+}
+
+json FileObject(const CheckedFile& file) {
+    json messages = json::array();
+    ForEachMessage(file, [&messages](const TMessageDetail& detail) { messages.push_back(MessageObject(detail)); });
+    const bool failed = file.verdict == TRunVerdict::Failed;
+    return {{"name", file.name},
+            {"verdict", VerdictName(file.verdict)},
+            {"failureReason", failed ? json(file.failureReason) : json(nullptr)},
+            {"messages", std::move(messages)}};
+}
+
+}  // namespace
+
+std::string JsonDocument(const RunFacts& run) {
+    json files = json::array();
+    for (const CheckedFile& file : run.files) files.push_back(FileObject(file));
+    const json document = {{"tool", {{"name", kToolName}, {"version", OSTREL_VERSION}}},
+                           {"schemas", run.schemaPaths},
+                           {"files", std::move(files)}};
+    // File names come from the command line and need not be UTF-8: a byte
+    // that is not becomes U+FFFD rather than ending the run.
+    return document.dump(2, ' ', false, json::error_handler_t::replace) + '\n';
+}
+
+}  // namespace ostrel::cli
