@@ -8,6 +8,7 @@
 
 #include "TestFiles.h"
 #include "uXMLFileReader.h"
+#include "uXMLSAXValidator.h"
 #include "xerces/MessageText.h"
 
 namespace ostrel::test {
@@ -42,6 +43,26 @@ TEST_P(MessageLocationTest, NamesTheElementAndTheProblem) {
     EXPECT_FALSE(reader.Validate(kSchema));
     ASSERT_TRUE(reader.Validator->Messages);
     EXPECT_EQ(MessagesOf(reader), GetParam().messages);
+}
+
+// The same place and the position also come as facts of their own, for
+// front ends that show them apart; the error text itself stays without
+// the column.
+TEST_P(MessageLocationTest, KeepsThePlaceAndTheColumnBesideTheText) {
+    ScratchDir dir;
+    TXMLFileReader reader;
+    reader.Silent = true;
+    reader.FileName = dir.Write("doc.xml", "<?xml version='1.0'?>\n" + GetParam().document);
+    EXPECT_FALSE(reader.Validate(kSchema));
+    ASSERT_TRUE(reader.Validator->Messages);
+    const TMessageList& messages = *reader.Validator->Messages;
+    for (std::size_t i = 0; i < messages.Count(); ++i) {
+        const TMessageDetail& detail = messages.Detail(i);
+        EXPECT_TRUE(detail.ElementPath.starts_with('/')) << detail.ElementPath;
+        EXPECT_TRUE(detail.Message.starts_with(detail.ElementPath + ": ")) << detail.Message;
+        EXPECT_GT(detail.Column, 0) << detail.Message;
+        EXPECT_EQ(messages.Strings(i), FormatValidationError(detail.Line, detail.Message));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
