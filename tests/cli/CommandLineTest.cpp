@@ -49,7 +49,14 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"negative_jobs", {"-j", "-2", "-s", "FileMapping.xsd", "valid.xml"}, "invalid number of jobs '-2'"},
         UsageCase{"unknown_format", {"--format=xml", "-s", "FileMapping.xsd", "valid.xml"}, "unknown format 'xml'"},
         UsageCase{"format_without_value", {"-s", "FileMapping.xsd", "valid.xml", "--format"}, "option '--format' needs a value"},
-        UsageCase{"help_with_value", {"--help=yes"}, "option '--help' takes no value"}),
+        UsageCase{"help_with_value", {"--help=yes"}, "option '--help' takes no value"},
+        UsageCase{"abbreviation_with_value", {"--vers=yes"}, "option '--vers' takes no value"},
+        UsageCase{"long_schema_without_value", {"valid.xml", "--schema"}, "option '--schema' needs a value"},
+        UsageCase{"empty_schema", {"--schema=", "valid.xml"}, "option '--schema' needs a schema file"},
+        UsageCase{"unknown_in_a_bundle", {"-hx"}, "unknown option '-x'"},
+        UsageCase{"dash_file_before_double_dash", {"-s", "FileMapping.xsd", "-x.xml"}, "unknown option '-x'"},
+        UsageCase{"new_format_misspelt", {"--format=jsn", "-s", "FileMapping.xsd", "valid.xml"},
+                  "unknown format 'jsn' (use report, brief, gnu, json, sarif or junit)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineTest, HelpGoesToStandardOutput) {
@@ -57,7 +64,8 @@ TEST(CommandLineTest, HelpGoesToStandardOutput) {
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.output.starts_with("Usage: ostrel-check ")) << result.output;
     EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(RunCheck({"-h"}).output, result.output);
+    for (const std::vector<std::string>& spelling : {std::vector<std::string>{"-h"}, {"--he"}, {"-hsFileMapping.xsd"}})
+        EXPECT_EQ(RunCheck(spelling).output, result.output) << spelling[0];
 }
 
 TEST(CommandLineTest, VersionIsTheProjects) {
@@ -74,6 +82,7 @@ TEST(CommandLineTest, OptionsMayBeSpelledTheUsualWays) {
         {"-s", "FileMapping.xsd", "--format", "brief", "-j", "1", "--", "-dash.xml"},
         {"-sFileMapping.xsd", "--format=brief", "-j1", "--", "-dash.xml"},
         {"--schema", "FileMapping.xsd", "--jobs", "1", "--format", "brief", "--", "-dash.xml"},
+        {"--sch", "FileMapping.xsd", "--form=brief", "--jo", "1", "--", "-dash.xml"},
         {"--", "-dash.xml"},
     };
     for (std::vector<std::string> arguments : spellings) {

@@ -75,14 +75,15 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"brief_broken_schema", "brief", "broken.xsd", "valid.xml", 2,
                    {R"(valid\.xml: FAILED: .*'broken\.xsd'.*)"}},
 
-        // Validity errors carry no column; the parser's fatal errors and warnings do.
+        // Every message carries its column: validity errors, the parser's
+        // fatal errors and its warnings.
         FormatCase{"gnu_valid", "gnu", kSchema, "valid.xml", 0, {}},
         FormatCase{"gnu_warned", "gnu", kSchema, "warned.xml", 0,
                    {R"(warned\.xml:4:\d+: warning: \S.*)", R"(warned\.xml:5:\d+: warning: \S.*)"}},
         FormatCase{"gnu_invalid", "gnu", kSchema, "invalid.xml", 1,
-                   {R"(invalid\.xml:6: error: \S.*)", R"(invalid\.xml:8: error: \S.*)",
-                    R"(invalid\.xml:13: error: \S.*)", R"(invalid\.xml:14: error: \S.*)",
-                    R"(invalid\.xml:15: error: \S.*)", R"(invalid\.xml:16: error: \S.*)"}},
+                   {R"(invalid\.xml:6:\d+: error: \S.*)", R"(invalid\.xml:8:\d+: error: \S.*)",
+                    R"(invalid\.xml:13:\d+: error: \S.*)", R"(invalid\.xml:14:\d+: error: \S.*)",
+                    R"(invalid\.xml:15:\d+: error: \S.*)", R"(invalid\.xml:16:\d+: error: \S.*)"}},
         FormatCase{"gnu_malformed", "gnu", kSchema, "malformed.xml", 1, {R"(malformed\.xml:7:3: error: \S.*)"}},
         FormatCase{"gnu_broken_schema", "gnu", "broken.xsd", "valid.xml", 2,
                    {R"(valid\.xml: error: .*'broken\.xsd'.*)"}}),
