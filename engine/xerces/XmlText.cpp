@@ -5,7 +5,7 @@
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/XMLFormatter.hpp>
 
-#include "../WideText.h"
+#include "../com/WideText.h"
 
 namespace {
 

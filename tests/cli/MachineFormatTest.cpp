@@ -12,7 +12,7 @@
 
 #include "CheckFixtures.h"
 #include "ProgramRun.h"
-#include "WideText.h"
+#include "com/WideText.h"
 
 namespace ostrel::test {
 namespace {
