@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QScreen>
+#include <QTimer>
 #include <optional>
 #include <utility>
 
@@ -124,10 +125,22 @@ void TOstrelMain::showEvent(QShowEvent* event) {
     FormShow();
 }
 
+void TOstrelMain::SetStartFiles(const TStartFiles& files) { startFiles_ = files; }
+
 // A window that is restored or shown again keeps whatever the user typed.
+// The run for the files named at start is queued, so that the window is on
+// screen before the run begins, and goes the way a click on Validate goes.
 void TOstrelMain::FormShow() {
     if (std::exchange(shownBefore_, true)) return;
-    const QString schema = DefaultSchemaIn(QCoreApplication::applicationDirPath());
+    FillBoxesAtStart();
+    if (startFiles_.Both()) QTimer::singleShot(0, bbtValidate, &QAbstractButton::click);
+}
+
+// The default schema is only looked for when no schema was named.
+void TOstrelMain::FillBoxesAtStart() {
+    if (!startFiles_.XMLFile.empty()) edXMLFile->setText(QString::fromStdString(startFiles_.XMLFile));
+    const QString schema = startFiles_.SchemaFile.empty() ? DefaultSchemaFor(QCoreApplication::applicationDirPath())
+                                                          : QString::fromStdString(startFiles_.SchemaFile);
     if (!schema.isEmpty()) edXMLSchemaFile->setText(schema);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "StartRequest.h"
 #include "ui_VOstrel.h"
 #include "uXMLFileReader.h"
 
@@ -34,6 +35,9 @@ public:
     void ShowReport(std::string_view report);
     void ChooseXMLFile();
     void ChooseXMLSchemaFile();
+    // The files named on the command line: the first show puts them into the
+    // boxes and, when both are named, validates them.
+    void SetStartFiles(const TStartFiles& files);
 
 public slots:
     void FormCreate();
@@ -54,6 +58,9 @@ private:
     void ConnectHandlers();
     std::string CheckedValidation(const std::string& xmlPath, const std::string& schemaPath);
     void RefusePath(const char* message);
+    void FillBoxesAtStart();
+
+    TStartFiles startFiles_;
 
     bool shownBefore_ = false;
 };

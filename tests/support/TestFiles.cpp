@@ -34,4 +34,13 @@ std::string ScratchDir::Write(std::string_view name, std::string_view content) c
     return full;
 }
 
+TInFolder::TInFolder(const std::filesystem::path& folder) : before_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+}
+
+TInFolder::~TInFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(before_, ignored);
+}
+
 }  // namespace ostrel::test

@@ -30,4 +30,16 @@ private:
     std::filesystem::path path_;
 };
 
+// Makes `folder` the current folder until the end of the scope.
+class TInFolder {
+public:
+    explicit TInFolder(const std::filesystem::path& folder);
+    ~TInFolder();
+    TInFolder(const TInFolder&) = delete;
+    TInFolder& operator=(const TInFolder&) = delete;
+
+private:
+    std::filesystem::path before_;
+};
+
 }  // namespace ostrel::test

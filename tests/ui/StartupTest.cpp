@@ -1,14 +1,17 @@
-// What the window does as it opens: its reader, and the schema it offers
-// from the program's folder on the first show only.
+// What the window does as it opens: its reader, the files named on the
+// command line, and the schema it offers from the program's folder or its
+// data folder, on the first show only.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTest>
 #include <filesystem>
 #include <sys/stat.h>
+#include <vector>
 
 #include "DefaultSchema.h"
 #include "MSXML6_TLB.h"
+#include "StartRequest.h"
 #include "WindowFixture.h"
 
 namespace ostrel::test {
@@ -46,6 +49,111 @@ TEST_P(DefaultSchemaTest, OfferedOnlyWhenItIsAFile) {
 
 INSTANTIATE_TEST_SUITE_P(Folders, DefaultSchemaTest, ::testing::ValuesIn(kDefaultSchemaCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct ProgramLayoutCase {
+    const char* name;
+    bool besideProgram;
+    bool inDataFolder;
+};
+
+void PrintTo(const ProgramLayoutCase& c, std::ostream* out) { *out << c.name; }
+
+const ProgramLayoutCase kProgramLayouts[] = {
+    {"beside_only", true, false},
+    {"data_folder_only", false, true},
+    {"both_beside_first", true, true},
+    {"neither", false, false},
+};
+
+class ProgramLayoutTest : public ::testing::TestWithParam<ProgramLayoutCase> {};
+
+TEST_P(ProgramLayoutTest, BesideTheProgramFirstThenItsDataFolder) {
+    const ScratchDir dir;
+    const QString program = Q(dir.PathOf("bin"));
+    const QString data = QDir::cleanPath(QDir(program).filePath(QString::fromUtf8(kDataFolderFromProgram)));
+    QDir().mkpath(program);
+    QDir().mkpath(data);
+    if (GetParam().besideProgram) dir.Write("bin/FileMapping.xsd", "<xs:schema/>");
+    if (GetParam().inDataFolder) QFile(Q(Example("FileMapping.xsd"))).copy(QDir(data).filePath("FileMapping.xsd"));
+
+    const QString expected = GetParam().besideProgram ? QDir(program).filePath(QStringLiteral("FileMapping.xsd"))
+                             : GetParam().inDataFolder ? QDir(data).filePath(QStringLiteral("FileMapping.xsd"))
+                                                       : QString();
+    EXPECT_EQ(DefaultSchemaFor(program), expected);
+    EXPECT_FALSE(expected.contains(QStringLiteral(".."))) << "shown without steps back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ProgramLayoutTest, ::testing::ValuesIn(kProgramLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The files of a command line read in `folder`.
+TStartFiles FilesNamedIn(const fs::path& folder, std::vector<std::string> words) {
+    const TInFolder inside(folder);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return ReadStartRequest(static_cast<int>(words.size()), argv.data()).Files;
+}
+
+// The window as the program makes it from its command line.
+class WindowStartTest : public ::testing::Test {
+protected:
+    void Start(const TStartFiles& files) {
+        window.SetStartFiles(files);
+        QTest::qWait(20);
+        EXPECT_TRUE(window.edXMLFile->text().isEmpty() && window.meDetail->toPlainText().isEmpty())
+            << "nothing happens before the window shows";
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(20);
+    }
+    void ShowAgain() {
+        window.hide();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(20);
+    }
+
+    TModalAnswerer answerer;
+    TOstrelMain window;
+};
+
+TEST_F(WindowStartTest, NamedFilesAreFilledInFullAndValidatedOnceWhenShown) {
+    Start(FilesNamedIn(ExamplesDir(), {"ostrel", "invalid.xml", "./FileMapping.xsd"}));
+    const std::string xml = (fs::canonical(ExamplesDir()) / "invalid.xml").string();
+    const std::string schema = (fs::canonical(ExamplesDir()) / "FileMapping.xsd").string();
+    EXPECT_EQ(window.edXMLFile->text(), Q(xml));
+    EXPECT_EQ(window.edXMLSchemaFile->text(), Q(schema)) << "the named schema, not the one beside the program";
+    EXPECT_EQ(window.meDetail->toPlainText(), AsShown(ReferenceReport(xml, schema)));
+    EXPECT_TRUE(answerer.boxes.empty());
+
+    window.meDetail->clear();
+    ShowAgain();
+    window.showMinimized();
+    QTest::qWait(20);
+    window.showNormal();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(20);
+    EXPECT_TRUE(window.meDetail->toPlainText().isEmpty()) << "validated once, not on every show";
+}
+
+TEST_F(WindowStartTest, XMLFileAloneIsFilledInBesideTheDefaultSchemaAndNotValidated) {
+    Start({Example("valid.xml"), ""});
+    EXPECT_EQ(window.edXMLFile->text(), Q(Example("valid.xml")));
+    EXPECT_EQ(window.edXMLSchemaFile->text(),
+              QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("FileMapping.xsd")));
+    EXPECT_TRUE(window.meDetail->toPlainText().isEmpty());
+    EXPECT_TRUE(answerer.boxes.empty());
+}
+
+TEST_F(WindowStartTest, MissingNamedFileIsRefusedAsAClickWouldBe) {
+    const ScratchDir dir;
+    Start({dir.PathOf("absent.xml"), Example("FileMapping.xsd")});
+    ASSERT_EQ(answerer.boxes.size(), 1u);
+    EXPECT_EQ(answerer.boxes.front().text, QStringLiteral("A valid path to an XML file must be specified."));
+    EXPECT_EQ(window.edXMLFile->text(), Q(dir.PathOf("absent.xml")));
+    EXPECT_TRUE(window.meDetail->toPlainText().isEmpty());
+}
 
 TEST(FirstShowTest, SchemaBesideTheProgramIsOfferedWhenTheWindowFirstShows) {
     const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("FileMapping.xsd"));
