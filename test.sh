@@ -13,7 +13,7 @@ for argument in "$@"; do
   esac
 done
 
-scripts/setup.sh build ui
+scripts/setup.sh build ui package
 
 run_pass() {
   local preset="$1"
