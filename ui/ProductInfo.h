@@ -3,6 +3,6 @@
 
 inline constexpr char kProductName[] = "Ostrel";
 
-// Sets the application's name, version and icon. The display name is left
-// unset on purpose: Qt would append it to every window title.
+// Sets the application's name, version, icon and desktop entry. The display
+// name is left unset on purpose: Qt would append it to every window title.
 void ApplyProductInfo();
