@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <cctype>
 #include <filesystem>
 #include <optional>
 
@@ -28,10 +29,15 @@ TStartRequest Refusal(std::string problem) {
 }
 
 // getopt_long names an unknown short option in optopt (it may sit inside a
-// bundle); a long option always takes its whole word, just before optind.
+// bundle, and be one byte of a longer character); a long option always
+// takes its whole word, just before optind.
 std::string UnknownOptionProblem(char** argv) {
     const int bad = optopt;
-    if (bad > 0 && bad < kHelp) return std::string("unknown option '-") + static_cast<char>(bad) + "'";
+    if (bad != 0 && bad < kHelp) {
+        const auto letter = static_cast<unsigned char>(bad);
+        if (letter < 0x80 && std::isgraph(letter)) return std::string("unknown option '-") + static_cast<char>(letter) + "'";
+        return "unknown option: a dash is followed by a character that is no option";
+    }
     return std::string("unknown option, or a value it does not take: '") + argv[optind - 1] + "'";
 }
 

@@ -44,6 +44,7 @@ const ActionCase kActionCases[] = {
     {"default_schema", {"--print-default-schema"}, TStartAction::PrintDefaultSchema, ""},
     {"unknown_long", {"--bogus"}, TStartAction::UsageError, "'--bogus'"},
     {"unknown_short", {"-x"}, TStartAction::UsageError, "'-x'"},
+    {"non_ascii_short", {"-\xc3\xa9"}, TStartAction::UsageError, "is no option"},
     {"unknown_in_a_bundle", {"--version", "-hq"}, TStartAction::UsageError, "'-q'"},
     {"value_for_help", {"--help=yes"}, TStartAction::UsageError, "'--help=yes'"},
     {"three_files", {"a.xml", "s.xsd", "t.xsd"}, TStartAction::UsageError, "too many files"},
