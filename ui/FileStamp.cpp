@@ -1,0 +1,13 @@
+#include "FileStamp.h"
+
+#include <system_error>
+
+std::optional<TFileStamp> StampOf(const std::filesystem::path& file) {
+    std::error_code error;
+    TFileStamp stamp;
+    stamp.Size = std::filesystem::file_size(file, error);
+    if (error) return std::nullopt;
+    stamp.Written = std::filesystem::last_write_time(file, error);
+    if (error) return std::nullopt;
+    return stamp;
+}
