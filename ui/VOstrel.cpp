@@ -12,8 +12,10 @@
 #include "DefaultSchema.h"
 #include "ReadableFile.h"
 #include "FileDropFilter.h"
+#include "MessageNavigator.h"
 #include "ReportDisplay.h"
 #include "RightAnchors.h"
+#include "SourceView.h"
 #include "WindowPlacement.h"
 #include "ValidationRun.h"
 #include "com/FailureTrap.h"
@@ -66,6 +68,7 @@ TOstrelMain::TOstrelMain(QWidget* parent) : QMainWindow(parent) {
     SetUpGeometry();
     SetUpDialogs();
     ConnectHandlers();
+    SetUpMessageNavigation();
     FormCreate();
 }
 
@@ -111,6 +114,32 @@ void TOstrelMain::ConnectHandlers() {
     connect(miOpenXMLSchemaFile1, &QAction::triggered, this, &TOstrelMain::sbOpenXMLSchemaFileClick);
     connect(miAbout1, &QAction::triggered, this, &TOstrelMain::miAbout1Click);
     connect(miExit1, &QAction::triggered, this, &TOstrelMain::miExit1Click);
+}
+
+// Enter on a message, and moving the cursor to it, need the keyboard in the
+// report box.
+void TOstrelMain::SetUpMessageNavigation() {
+    meDetail->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Navigator = new TMessageNavigator(meDetail, this);
+    connect(Navigator, &TMessageNavigator::Chosen, this, &TOstrelMain::ShowMessageSpot);
+    connect(Navigator, &TMessageNavigator::Stepped, this, &TOstrelMain::FollowMessageSpot);
+}
+
+void TOstrelMain::ShowMessageSpot(const TMessageSpot& spot) {
+    if (validatedFile_.empty()) return;
+    if (!dlgSource) {
+        dlgSource = new TSourceView(this);
+        connect(dlgSource, &TSourceView::NextMessageWanted, Navigator, &TMessageNavigator::StepToNext);
+        connect(dlgSource, &TSourceView::PreviousMessageWanted, Navigator, &TMessageNavigator::StepToPrevious);
+    }
+    dlgSource->ShowSpot(validatedFile_, validatedStamp_, spot);
+    dlgSource->show();
+    dlgSource->raise();
+    dlgSource->activateWindow();
+}
+
+void TOstrelMain::FollowMessageSpot(const TMessageSpot& spot) {
+    if (dlgSource && dlgSource->isVisible()) dlgSource->ShowSpot(validatedFile_, validatedStamp_, spot);
 }
 
 void TOstrelMain::FormCreate() {
@@ -180,6 +209,8 @@ std::string TOstrelMain::CheckedValidation(const std::string& xmlPath, const std
         return {};
     }
     meDetail->clear();
+    validatedFile_ = xmlPath;
+    validatedStamp_ = StampOf(validatedFile_);
     return ValidateAndReport(*FileReader, xmlPath, schemaPath).Report;
 }
 

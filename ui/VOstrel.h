@@ -3,15 +3,21 @@
 #pragma once
 
 #include <QMainWindow>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "FileStamp.h"
+#include "MessageSpots.h"
 #include "StartRequest.h"
 #include "ui_VOstrel.h"
 #include "uXMLFileReader.h"
 
 class QFileDialog;
+class TMessageNavigator;
+class TSourceView;
 
 class TOstrelMain : public QMainWindow, public Ui::OstrelMain {
     Q_OBJECT
@@ -27,6 +33,9 @@ public:
     // Made once and kept, so that each opens on the file chosen last.
     QFileDialog* dlgOpenXMLFile;
     QFileDialog* dlgOpenXMLSchemaFile;
+    // The source view of the messages' spots; made when first asked for.
+    TSourceView* dlgSource = nullptr;
+    TMessageNavigator* Navigator;
 
     // One run on a new reader; gives the report, or an empty text when a
     // path was refused (the user has been told why in a box).
@@ -48,6 +57,10 @@ public slots:
     void sbOpenXMLSchemaFileClick();
     void miAbout1Click();
     void miExit1Click();
+    // Opens the source view at the message's spot.
+    void ShowMessageSpot(const TMessageSpot& spot);
+    // Moves an open source view to the message's spot.
+    void FollowMessageSpot(const TMessageSpot& spot);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -56,6 +69,7 @@ private:
     void SetUpGeometry();
     void SetUpDialogs();
     void ConnectHandlers();
+    void SetUpMessageNavigation();
     std::string CheckedValidation(const std::string& xmlPath, const std::string& schemaPath);
     void RefusePath(const char* message);
     void FillBoxesAtStart();
@@ -63,4 +77,8 @@ private:
     TStartFiles startFiles_;
 
     bool shownBefore_ = false;
+    // The XML file of the last run as it was when the run began: the
+    // source view reads it and tells whether it changed since.
+    std::filesystem::path validatedFile_;
+    std::optional<TFileStamp> validatedStamp_;
 };

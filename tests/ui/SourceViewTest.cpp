@@ -1,0 +1,164 @@
+// The source view through the window: a message chosen in the report opens
+// the XML file at its spot, F8 and Shift+F8 walk the messages, a large file
+// is read only where it is shown, a changed file is flagged.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "NumberedLines.h"
+#include "SourceView.h"
+#include "WindowFixture.h"
+
+namespace ostrel::test {
+namespace {
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class SourceViewTest : public WindowTest {
+protected:
+    // Puts the report box's cursor on the n-th line of the report (a short
+    // report holds a paragraph a line), as the arrow keys would.
+    void CursorToReportLine(int line) {
+        QTextCursor cursor(window.meDetail->document()->findBlockByNumber(line));
+        window.meDetail->setTextCursor(cursor);
+    }
+    void PressInReport(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        window.meDetail->setFocus();
+        QTest::keyClick(window.meDetail, static_cast<Qt::Key>(key), modifiers);
+    }
+    TSourceView* View() const { return window.findChild<TSourceView*>(QStringLiteral("dlgSource")); }
+    QString Selected() const { return window.meDetail->textCursor().selectedText(); }
+};
+
+TEST_F(SourceViewTest, EnterOnAMessageOpensTheFileAtItsLine) {
+    Validate(Q(Example("invalid.xml")), Q(Example("FileMapping.xsd")));
+    CursorToReportLine(4);  // the second message: Line 8, Mapping[2]/@action
+    PressInReport(Qt::Key_Return);
+
+    TSourceView* view = View();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->CurrentLine(), 8u);
+    EXPECT_EQ(view->CurrentLineText(), QStringLiteral("  <Mapping id=\"bin\" action=\"move\">"));
+    EXPECT_EQ(view->lblElementPath->text(), QStringLiteral("/FileMapping/Mapping[2]/@action"));
+    EXPECT_EQ(view->meSource->FirstNumber(), 1u);
+    EXPECT_TRUE(view->lblFileState->isHidden());
+    EXPECT_TRUE(Selected().startsWith(QStringLiteral("XML Validation Error (Line: 8)"))) << Selected().toStdString();
+}
+
+TEST_F(SourceViewTest, DoubleClickOnAFatalErrorMarksItsColumn) {
+    Validate(Q(Example("malformed.xml")), Q(Example("FileMapping.xsd")));
+    const QTextBlock second = window.meDetail->document()->findBlockByNumber(3);  // "Line: 7 Column: 3"
+    ASSERT_TRUE(second.text().startsWith(QStringLiteral("Line: 7"))) << second.text().toStdString();
+    const QRect spot = window.meDetail->cursorRect(QTextCursor(second));
+    QTest::mouseDClick(window.meDetail->viewport(), Qt::LeftButton, Qt::NoModifier, spot.center());
+
+    TSourceView* view = View();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->CurrentLine(), 7u);
+    EXPECT_EQ(view->CurrentColumn(), 3);
+    EXPECT_EQ(view->CurrentLineText(), QStringLiteral("</FileMaping>"));
+    EXPECT_EQ(view->MarkedText(), QStringLiteral("F"));
+    EXPECT_EQ(view->lblPosition->text(), QStringLiteral("Line 7, column 3"));
+}
+
+TEST_F(SourceViewTest, F8AndShiftF8WalkTheMessagesAndTheViewFollows) {
+    Validate(Q(Example("invalid.xml")), Q(Example("FileMapping.xsd")));
+    CursorToReportLine(0);
+    PressInReport(Qt::Key_F8);
+    EXPECT_TRUE(Selected().startsWith(QStringLiteral("XML Validation Error (Line: 6)")));
+    EXPECT_EQ(View(), nullptr) << "stepping alone opens no view";
+
+    PressInReport(Qt::Key_Return);
+    TSourceView* view = View();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->CurrentLine(), 6u);
+    for (const unsigned line : {8u, 13u, 14u, 15u, 16u, 16u}) {  // the last stays
+        QTest::keyClick(view->meSource, Qt::Key_F8);
+        EXPECT_EQ(view->CurrentLine(), line);
+    }
+    QTest::keyClick(view->meSource, Qt::Key_F8, Qt::ShiftModifier);
+    EXPECT_EQ(view->CurrentLine(), 15u);
+    EXPECT_TRUE(Selected().startsWith(QStringLiteral("XML Validation Error (Line: 15)")));
+    QTest::mouseClick(view->bbtPreviousMessage, Qt::LeftButton);
+    EXPECT_EQ(view->CurrentLine(), 14u);
+    PressInReport(Qt::Key_F8);
+    EXPECT_EQ(view->CurrentLine(), 15u) << "F8 in the window moves the view too";
+}
+
+TEST_F(SourceViewTest, ChangedFileIsFlagged) {
+    const std::string xml = dir.Write("changed.xml", FileText(Example("invalid.xml")));
+    Validate(Q(xml), Q(Example("FileMapping.xsd")));
+    std::ofstream(xml, std::ios::app) << "<!-- edited -->\n";
+    CursorToReportLine(2);
+    PressInReport(Qt::Key_Enter);
+    TSourceView* view = View();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->lblFileState->isHidden());
+    EXPECT_TRUE(view->lblFileState->text().contains(QStringLiteral("changed")))
+        << view->lblFileState->text().toStdString();
+    EXPECT_EQ(view->CurrentLine(), 6u) << "the file as it is on disk";
+
+    std::filesystem::remove(xml);
+    QTest::keyClick(view->meSource, Qt::Key_F8);
+    EXPECT_TRUE(view->lblFileState->text().contains(QStringLiteral("cannot be shown")))
+        << view->lblFileState->text().toStdString();
+}
+
+// The process's resident memory in KiB.
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 20, '\n');
+    }
+    return 0;
+}
+
+// Some tens of MB of valid mappings, with one error near the end.
+std::string LargeDocument(int mappings) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FileMapping version=\"1.0\">\n";
+    for (int i = 0; i < mappings; ++i) {
+        const std::string id = std::to_string(i);
+        text += "  <Mapping id=\"m" + id + "\">\n    <Source>src/" + id + "</Source>\n    <Target>dst/" + id +
+                "</Target>\n  </Mapping>\n";
+    }
+    text += "  <Mapping id=\"last\" action=\"move\">\n    <Source>a</Source>\n    <Target>b</Target>\n  </Mapping>\n";
+    return text + "</FileMapping>\n";
+}
+
+TEST_F(SourceViewTest, JumpNearTheEndOfALargeFileReadsOnlyWhatItShows) {
+    const int mappings = 400'000;  // four lines each: about 35 MB
+    const std::string xml = dir.Write("large.xml", LargeDocument(mappings));
+    const auto fileKiB = static_cast<long>(std::filesystem::file_size(xml) / 1024);
+    Validate(Q(xml), Q(Example("FileMapping.xsd")));
+    ASSERT_TRUE(Shown().contains(QStringLiteral("/FileMapping/Mapping[400001]/@action"))) << Shown().left(300).toStdString();
+
+    const long before = ResidentKiB();
+    CursorToReportLine(2);
+    PressInReport(Qt::Key_Return);
+    TSourceView* view = View();
+    ASSERT_NE(view, nullptr);
+    const unsigned expectedLine = 2 + 4 * mappings + 1;
+    EXPECT_EQ(view->CurrentLine(), expectedLine);
+    EXPECT_EQ(view->CurrentLineText(), QStringLiteral("  <Mapping id=\"last\" action=\"move\">"));
+    const long grown = ResidentKiB() - before;
+    EXPECT_LT(grown, fileKiB / 10) << "grew by " << grown << " KiB for a file of " << fileKiB << " KiB";
+}
+
+}  // namespace
+}  // namespace ostrel::test

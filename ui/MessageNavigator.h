@@ -1,0 +1,42 @@
+// Moving between the messages of the report box: Enter or a double click on
+// a message chooses it, F8 and Shift+F8 step to the next and the previous
+// one. The box's cursor goes to the message, and the message is selected.
+#pragma once
+
+#include <QObject>
+#include <optional>
+#include <vector>
+
+#include "MessageSpots.h"
+
+class QPlainTextEdit;
+
+class TMessageNavigator : public QObject {
+    Q_OBJECT
+
+public:
+    // Watches `box`; F8 and Shift+F8 work anywhere in `window`.
+    TMessageNavigator(QPlainTextEdit* box, QWidget* window);
+
+    // The message at the box's cursor, chosen as Enter chooses it.
+    void ChooseAtCursor();
+    void StepToNext();
+    void StepToPrevious();
+
+signals:
+    // A message was chosen (Enter, double click): show its spot.
+    void Chosen(const TMessageSpot& spot);
+    // The user stepped to a message: a view that shows spots follows.
+    void Stepped(const TMessageSpot& spot);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    const std::vector<TMessageSpot>& Spots();
+    void Select(std::size_t message);
+
+    QPlainTextEdit* box_;
+    // Found again after the report changes.
+    std::optional<std::vector<TMessageSpot>> spots_;
+};

@@ -1,0 +1,85 @@
+#include "NumberedLines.h"
+
+#include <QPainter>
+#include <QTextBlock>
+#include <algorithm>
+
+namespace {
+
+class TMargin : public QWidget {
+public:
+    explicit TMargin(TNumberedLines* box) : QWidget(box), box_(box) {}
+    QSize sizeHint() const override { return {box_->MarginWidth(), 0}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override { box_->PaintMargin(event); }
+
+private:
+    TNumberedLines* box_;
+};
+
+constexpr int kMarginPadding = 4;
+
+}  // namespace
+
+TNumberedLines::TNumberedLines(QWidget* parent) : QPlainTextEdit(parent), margin_(new TMargin(this)) {
+    setReadOnly(true);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    connect(this, &QPlainTextEdit::blockCountChanged, this, &TNumberedLines::FitMargin);
+    connect(this, &QPlainTextEdit::updateRequest, this, &TNumberedLines::ScrollMargin);
+    FitMargin();
+}
+
+void TNumberedLines::SetFirstNumber(std::uint64_t number) {
+    firstNumber_ = number;
+    FitMargin();
+    margin_->update();
+}
+
+int TNumberedLines::MarginWidth() const {
+    const std::uint64_t last = firstNumber_ + static_cast<std::uint64_t>(std::max(blockCount(), 1)) - 1;
+    const QString widest = QString::number(last);
+    return 2 * kMarginPadding + fontMetrics().horizontalAdvance(QString(widest.size(), u'9'));
+}
+
+void TNumberedLines::FitMargin() { setViewportMargins(MarginWidth(), 0, 0, 0); }
+
+void TNumberedLines::ScrollMargin(const QRect& rect, int dy) {
+    if (dy != 0)
+        margin_->scroll(0, dy);
+    else
+        margin_->update(0, rect.y(), margin_->width(), rect.height());
+}
+
+void TNumberedLines::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    const QRect area = contentsRect();
+    margin_->setGeometry(QRect(area.left(), area.top(), MarginWidth(), area.height()));
+}
+
+// A new font changes the margin's width.
+void TNumberedLines::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        FitMargin();
+        margin_->setGeometry(QRect(contentsRect().topLeft(), QSize(MarginWidth(), contentsRect().height())));
+    }
+}
+
+void TNumberedLines::PaintMargin(QPaintEvent* event) {
+    QPainter painter(margin_);
+    painter.fillRect(event->rect(), palette().color(QPalette::AlternateBase));
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    QTextBlock block = firstVisibleBlock();
+    int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+    while (block.isValid() && top <= event->rect().bottom()) {
+        const int height = qRound(blockBoundingRect(block).height());
+        if (block.isVisible() && top + height >= event->rect().top()) {
+            const QString number = QString::number(firstNumber_ + static_cast<std::uint64_t>(block.blockNumber()));
+            painter.drawText(0, top, margin_->width() - kMarginPadding, fontMetrics().height(), Qt::AlignRight, number);
+        }
+        top += height;
+        block = block.next();
+    }
+}

@@ -1,0 +1,191 @@
+#include "SourceView.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <system_error>
+
+#include "NumberedLines.h"
+
+namespace {
+
+// Shown in the margin's place of a line that goes on beyond what is read.
+const QString kCutMark = QStringLiteral(" \u2026");
+
+QString LineText(const TLineIndex::TLine& line) {
+    QString text = QString::fromUtf8(line.Text.data(), static_cast<qsizetype>(line.Text.size()));
+    return line.Cut ? text + kCutMark : text;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& accessibleName) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAccessibleName(accessibleName);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setWordWrap(true);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& accessibleName) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAccessibleName(accessibleName);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QTextEdit::ExtraSelection Highlight(const QTextCursor& cursor, const QBrush& background, const QBrush& foreground) {
+    QTextEdit::ExtraSelection selection;
+    selection.cursor = cursor;
+    selection.format.setBackground(background);
+    if (foreground.style() != Qt::NoBrush) selection.format.setForeground(foreground);
+    return selection;
+}
+
+}  // namespace
+
+TSourceView::TSourceView(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("dlgSource"));
+    setWindowTitle(QStringLiteral("Source"));
+    setSizeGripEnabled(true);
+    BuildControls();
+    auto* next = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), this);
+    connect(next, &QShortcut::activated, this, &TSourceView::NextMessageWanted);
+    connect(previous, &QShortcut::activated, this, &TSourceView::PreviousMessageWanted);
+    connect(bbtNextMessage, &QPushButton::clicked, this, &TSourceView::NextMessageWanted);
+    connect(bbtPreviousMessage, &QPushButton::clicked, this, &TSourceView::PreviousMessageWanted);
+    connect(bbtClose, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TSourceView::BuildControls() {
+    lblElementPath = MakeLabel(this, "lblElementPath", QStringLiteral("Element path"));
+    lblFileState = MakeLabel(this, "lblFileState", QStringLiteral("File state"));
+    lblFileState->hide();
+    lblPosition = MakeLabel(this, "lblPosition", QStringLiteral("Position"));
+
+    meSource = new TNumberedLines(this);
+    meSource->setObjectName(QStringLiteral("meSource"));
+    meSource->setAccessibleName(QStringLiteral("Source of the XML file"));
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(font().pointSizeF());
+    meSource->setFont(fixed);
+
+    bbtPreviousMessage = MakeButton(this, "bbtPreviousMessage", QStringLiteral("&Previous message"),
+                                    QStringLiteral("Previous message (Shift+F8)"));
+    bbtNextMessage = MakeButton(this, "bbtNextMessage", QStringLiteral("&Next message"),
+                                QStringLiteral("Next message (F8)"));
+    bbtClose = MakeButton(this, "bbtClose", QStringLiteral("&Close"), QStringLiteral("Close"));
+    bbtPreviousMessage->setToolTip(QStringLiteral("Shift+F8"));
+    bbtNextMessage->setToolTip(QStringLiteral("F8"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblPosition, 1);
+    buttons->addWidget(bbtPreviousMessage);
+    buttons->addWidget(bbtNextMessage);
+    buttons->addWidget(bbtClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblElementPath);
+    layout->addWidget(lblFileState);
+    layout->addWidget(meSource, 1);
+    layout->addLayout(buttons);
+
+    const QFontMetrics metrics(fixed);
+    resize(std::max(sizeHint().width(), metrics.horizontalAdvance(QString(90, u'x'))), metrics.lineSpacing() * 30);
+}
+
+TLineIndex& TSourceView::IndexFor(const std::filesystem::path& file) {
+    // An index only holds for the file's state it was begun on.
+    if (!index_ || index_->File() != file || StampOf(file) != index_->Stamp()) index_.emplace(file);
+    return *index_;
+}
+
+void TSourceView::ShowSpot(const std::filesystem::path& file, const std::optional<TFileStamp>& validated,
+                           const TMessageSpot& spot) {
+    setWindowTitle(QStringLiteral("Source - %1").arg(QString::fromStdString(file.string())));
+    lblElementPath->setText(spot.Path.isEmpty() ? QStringLiteral("(the message names no element)") : spot.Path);
+    try {
+        TLineIndex& index = IndexFor(file);
+        const auto line = static_cast<std::uint64_t>(std::max(spot.Line, 1));
+        const TLineIndex::TLines lines =
+            index.Read(line > kContextLines ? line - kContextLines : 1, 2 * kContextLines + 1);
+        ShowLines(lines);
+        MarkSpot(lines, spot);
+        ShowFileState(file, validated);
+    } catch (const std::system_error& failure) {
+        ShowFailure(QString::fromLocal8Bit(failure.what()));
+    }
+}
+
+void TSourceView::ShowLines(const TLineIndex::TLines& lines) {
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(lines.Lines.size()));
+    for (const TLineIndex::TLine& line : lines.Lines) texts.append(LineText(line));
+    meSource->setPlainText(texts.join(u'\n'));
+    meSource->SetFirstNumber(lines.First);
+}
+
+void TSourceView::MarkSpot(const TLineIndex::TLines& lines, const TMessageSpot& spot) {
+    markedText_.clear();
+    const auto wanted = static_cast<std::uint64_t>(std::max(spot.Line, 1));
+    const std::uint64_t last = lines.First + lines.Lines.size() - 1;
+    if (lines.Lines.empty() || wanted > last) {
+        lblPosition->setText(QStringLiteral("Line %1 is past the end of the file").arg(spot.Line));
+        meSource->setExtraSelections({});
+        return;
+    }
+    const QTextBlock block = meSource->document()->findBlockByNumber(static_cast<int>(wanted - lines.First));
+    QTextCursor cursor(block);
+    QList<QTextEdit::ExtraSelection> marks;
+    QTextEdit::ExtraSelection lineMark = Highlight(cursor, palette().color(QPalette::AlternateBase).darker(115), {});
+    lineMark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    marks.append(lineMark);
+
+    const int column = std::min(spot.Column, block.length());
+    if (column > 0) {
+        cursor.setPosition(block.position() + column - 1);
+        QTextCursor marked = cursor;
+        marked.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        markedText_ = marked.selectedText();
+        marks.append(Highlight(marked, palette().highlight(), palette().highlightedText()));
+        lblPosition->setText(QStringLiteral("Line %1, column %2").arg(spot.Line).arg(spot.Column));
+    } else {
+        lblPosition->setText(QStringLiteral("Line %1").arg(spot.Line));
+    }
+    meSource->setExtraSelections(marks);
+    meSource->setTextCursor(cursor);
+    meSource->centerCursor();
+}
+
+void TSourceView::ShowFileState(const std::filesystem::path& file, const std::optional<TFileStamp>& validated) {
+    const bool changed = !validated || StampOf(file) != validated;
+    lblFileState->setText(changed ? QStringLiteral("The file has changed since it was validated: these lines may "
+                                                   "not be the ones the messages name.")
+                                   : QString());
+    lblFileState->setVisible(changed);
+}
+
+void TSourceView::ShowFailure(const QString& reason) {
+    index_.reset();
+    meSource->clear();
+    meSource->setExtraSelections({});
+    markedText_.clear();
+    lblPosition->clear();
+    lblFileState->setText(QStringLiteral("The file cannot be shown: %1").arg(reason));
+    lblFileState->show();
+}
+
+std::uint64_t TSourceView::CurrentLine() const {
+    return meSource->FirstNumber() + static_cast<std::uint64_t>(meSource->textCursor().blockNumber());
+}
+
+int TSourceView::CurrentColumn() const { return meSource->textCursor().positionInBlock() + 1; }
+
+QString TSourceView::CurrentLineText() const { return meSource->textCursor().block().text(); }
+
+QString TSourceView::MarkedText() const { return markedText_; }
