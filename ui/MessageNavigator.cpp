@@ -30,7 +30,10 @@ bool TMessageNavigator::eventFilter(QObject* watched, QEvent* event) {
     if (watched == box_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const auto* click = static_cast<QMouseEvent*>(event);
         if (click->button() != Qt::LeftButton) return false;
-        box_->setTextCursor(box_->cursorForPosition(click->position().toPoint()));
+        // Elsewhere a double click selects a word, as it always has.
+        const QTextCursor clicked = box_->cursorForPosition(click->position().toPoint());
+        if (!MessageAt(Spots(), clicked.position())) return false;
+        box_->setTextCursor(clicked);
         ChooseAtCursor();
         return true;
     }

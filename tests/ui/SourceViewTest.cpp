@@ -3,6 +3,7 @@
 // is read only where it is shown, a changed file is flagged.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -57,6 +58,12 @@ TEST_F(SourceViewTest, EnterOnAMessageOpensTheFileAtItsLine) {
 
 TEST_F(SourceViewTest, DoubleClickOnAFatalErrorMarksItsColumn) {
     Validate(Q(Example("malformed.xml")), Q(Example("FileMapping.xsd")));
+    const QTextBlock verdict = window.meDetail->document()->findBlockByNumber(0);
+    QTest::mouseDClick(window.meDetail->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       window.meDetail->cursorRect(QTextCursor(verdict)).center() + QPoint(2, 0));
+    EXPECT_EQ(View(), nullptr) << "the verdict is no message";
+    EXPECT_EQ(Selected(), QStringLiteral("The")) << "elsewhere a double click selects a word";
+
     const QTextBlock second = window.meDetail->document()->findBlockByNumber(3);  // "Line: 7 Column: 3"
     ASSERT_TRUE(second.text().startsWith(QStringLiteral("Line: 7"))) << second.text().toStdString();
     const QRect spot = window.meDetail->cursorRect(QTextCursor(second));
@@ -114,6 +121,45 @@ TEST_F(SourceViewTest, ChangedFileIsFlagged) {
         << view->lblFileState->text().toStdString();
 }
 
+// The application's font while this lives.
+class TApplicationFont {
+public:
+    explicit TApplicationFont(const QFont& font) : saved_(QApplication::font()) { QApplication::setFont(font); }
+    ~TApplicationFont() { QApplication::setFont(saved_); }
+    TApplicationFont(const TApplicationFont&) = delete;
+    TApplicationFont& operator=(const TApplicationFont&) = delete;
+
+private:
+    QFont saved_;
+};
+
+TEST_F(SourceViewTest, LargeFontLeavesNothingCutOffAndEveryControlReachable) {
+    QFont large = QApplication::font();
+    large.setPixelSize(40);
+    const TApplicationFont font(large);
+    Validate(Q(Example("invalid.xml")), Q(Example("FileMapping.xsd")));
+    CursorToReportLine(2);
+    PressInReport(Qt::Key_Return);
+    TSourceView* view = View();
+    ASSERT_NE(view, nullptr);
+    QCoreApplication::processEvents();
+
+    EXPECT_GE(view->meSource->fontInfo().pixelSize(), 36) << "the source text takes the user's size";
+    const int digitsWide = view->meSource->fontMetrics().horizontalAdvance(QStringLiteral("99"));
+    EXPECT_GE(view->meSource->viewport()->x(), digitsWide);
+    for (QWidget* control : std::initializer_list<QWidget*>{view->bbtPreviousMessage, view->bbtNextMessage,
+                                                            view->bbtClose, view->lblPosition}) {
+        EXPECT_GE(control->width(), control->sizeHint().width()) << control->objectName().toStdString();
+        EXPECT_GE(control->height(), control->sizeHint().height()) << control->objectName().toStdString();
+        EXPECT_TRUE(view->rect().contains(QRect(control->mapTo(view, QPoint(0, 0)), control->size())))
+            << control->objectName().toStdString();
+        EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{view->meSource, view->bbtPreviousMessage,
+                                                            view->bbtNextMessage, view->bbtClose})
+        EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus) << control->objectName().toStdString();
+}
+
 // The process's resident memory in KiB.
 long ResidentKiB() {
     std::ifstream status("/proc/self/status");
@@ -156,6 +202,8 @@ TEST_F(SourceViewTest, JumpNearTheEndOfALargeFileReadsOnlyWhatItShows) {
     const unsigned expectedLine = 2 + 4 * mappings + 1;
     EXPECT_EQ(view->CurrentLine(), expectedLine);
     EXPECT_EQ(view->CurrentLineText(), QStringLiteral("  <Mapping id=\"last\" action=\"move\">"));
+    const int numberWidth = view->meSource->fontMetrics().horizontalAdvance(QString::number(expectedLine));
+    EXPECT_GE(view->meSource->viewport()->x(), numberWidth) << "the margin fits the line numbers shown";
     const long grown = ResidentKiB() - before;
     EXPECT_LT(grown, fileKiB / 10) << "grew by " << grown << " KiB for a file of " << fileKiB << " KiB";
 }
