@@ -43,7 +43,12 @@ int TNumberedLines::MarginWidth() const {
     return 2 * kMarginPadding + fontMetrics().horizontalAdvance(QString(widest.size(), u'9'));
 }
 
-void TNumberedLines::FitMargin() { setViewportMargins(MarginWidth(), 0, 0, 0); }
+void TNumberedLines::FitMargin() {
+    const int width = MarginWidth();
+    setViewportMargins(width, 0, 0, 0);
+    const QRect area = contentsRect();
+    margin_->setGeometry(QRect(area.left(), area.top(), width, area.height()));
+}
 
 void TNumberedLines::ScrollMargin(const QRect& rect, int dy) {
     if (dy != 0)
@@ -54,17 +59,13 @@ void TNumberedLines::ScrollMargin(const QRect& rect, int dy) {
 
 void TNumberedLines::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
-    const QRect area = contentsRect();
-    margin_->setGeometry(QRect(area.left(), area.top(), MarginWidth(), area.height()));
+    FitMargin();
 }
 
 // A new font changes the margin's width.
 void TNumberedLines::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        FitMargin();
-        margin_->setGeometry(QRect(contentsRect().topLeft(), QSize(MarginWidth(), contentsRect().height())));
-    }
+    if (event->type() == QEvent::FontChange) FitMargin();
 }
 
 void TNumberedLines::PaintMargin(QPaintEvent* event) {

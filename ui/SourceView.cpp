@@ -72,8 +72,12 @@ void TSourceView::BuildControls() {
     meSource = new TNumberedLines(this);
     meSource->setObjectName(QStringLiteral("meSource"));
     meSource->setAccessibleName(QStringLiteral("Source of the XML file"));
+    // Fixed pitch, so columns line up, at the size of the user's font.
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSizeF(font().pointSizeF());
+    if (font().pointSizeF() > 0)
+        fixed.setPointSizeF(font().pointSizeF());
+    else
+        fixed.setPixelSize(font().pixelSize());
     meSource->setFont(fixed);
 
     bbtPreviousMessage = MakeButton(this, "bbtPreviousMessage", QStringLiteral("&Previous message"),

@@ -178,6 +178,8 @@ void TOstrelMain::FormDestroy() { FileReader.reset(); }
 void TOstrelMain::bbtValidateClick() {
     const std::string xmlPath = edXMLFile->text().toStdString();
     const std::string schemaPath = edXMLSchemaFile->text().toStdString();
+    // The spots it showed belong to the report that is being replaced.
+    if (dlgSource) dlgSource->hide();
     std::string report;
     {
         const TCursorOverride busy(Qt::WaitCursor);
