@@ -14,7 +14,7 @@
 
 namespace {
 
-// Shown in the margin's place of a line that goes on beyond what is read.
+// Ends a line that goes on beyond what was read of it.
 const QString kCutMark = QStringLiteral(" \u2026");
 
 QString LineText(const TLineIndex::TLine& line) {
