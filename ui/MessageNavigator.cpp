@@ -5,9 +5,10 @@
 #include <QPlainTextEdit>
 #include <QShortcut>
 
-TMessageNavigator::TMessageNavigator(QPlainTextEdit* box, QWidget* window) : QObject(box), box_(box) {
+TMessageNavigator::TMessageNavigator(QPlainTextEdit* box, QWidget* window)
+    : QObject(box), box_(box), viewport_(box->viewport()) {
     box->installEventFilter(this);
-    box->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     connect(box->document(), &QTextDocument::contentsChanged, this, [this] { spots_.reset(); });
     auto* next = new QShortcut(QKeySequence(Qt::Key_F8), window);
     auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), window);
@@ -27,7 +28,7 @@ bool TMessageNavigator::eventFilter(QObject* watched, QEvent* event) {
         ChooseAtCursor();
         return true;
     }
-    if (watched == box_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == viewport_ && event->type() == QEvent::MouseButtonDblClick) {
         const auto* click = static_cast<QMouseEvent*>(event);
         if (click->button() != Qt::LeftButton) return false;
         // Elsewhere a double click selects a word, as it always has.

@@ -37,6 +37,9 @@ private:
     void Select(std::size_t message);
 
     QPlainTextEdit* box_;
+    // Kept, not asked of the box: events still reach the filter while the
+    // box is being destroyed, when it is no longer a scroll area.
+    QWidget* viewport_;
     // Found again after the report changes.
     std::optional<std::vector<TMessageSpot>> spots_;
 };
