@@ -8,6 +8,7 @@
 #include "../com/WideText.h"
 #include "ErrorCodes.h"
 #include "FileInput.h"
+#include "OccurrenceBounds.h"
 #include "ParseStop.h"
 #include "PooledMemory.h"
 #include "ReportingParser.h"
@@ -104,6 +105,15 @@ void PoolDeleter::operator()(xercesc::XMLGrammarPool* pool) const { delete pool;
 
 SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources) {
     SchemaLoadResult result;
+    // Refused before the parser sees it: building such a model would not end.
+    if (auto refusal = CheckOccurrenceBounds(sources)) {
+        LoadErrors errors;
+        errors.Report(Severity::Fatal, codes::kBoundsTooLarge, ToWide(refusal->message), ToWide(refusal->document),
+                      refusal->line, refusal->column);
+        result.code = errors.Code();
+        result.description = errors.Describe(sources.back().path);
+        return result;
+    }
     GrammarPool pool(new OwnMemoryGrammarPool);
     {
         LoadErrors errors;

@@ -1,0 +1,234 @@
+#include "SchemaOutline.h"
+
+#include <set>
+#include <string_view>
+
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include "../WideText.h"
+#include "FileInput.h"
+#include "ParseStop.h"
+#include "ReportingParser.h"
+
+namespace ostrel::xerces {
+namespace {
+
+constexpr std::u16string_view kSchemaNamespace = u"http://www.w3.org/2001/XMLSchema";
+
+std::u16string_view Trimmed(std::u16string_view text) {
+    constexpr std::u16string_view kBlanks = u" \t\r\n";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::u16string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// A bound as written: digits (as large as they come, saturated), or
+// "unbounded" for maxOccurs. Anything else keeps the default, and the
+// schema's load reports it.
+void ReadBound(const XMLCh* written, bool isMax, std::uint64_t& bound, std::string& text) {
+    if (!written) return;
+    const std::u16string_view value = Trimmed(written);
+    if (value.empty()) return;
+    if (isMax && value == u"unbounded") {
+        bound = Occurs::kUnbounded;
+        text = "unbounded";
+        return;
+    }
+    std::uint64_t number = 0;
+    for (char16_t c : value) {
+        if (c < u'0' || c > u'9') return;
+        const std::uint64_t digit = c - u'0';
+        number = number > (Occurs::kUnbounded - 1 - digit) / 10 ? Occurs::kUnbounded - 1 : number * 10 + digit;
+    }
+    bound = number;
+    text = ToNarrow(value);
+}
+
+std::string LocalName(const XMLCh* qualified) {
+    if (!qualified) return {};
+    const std::u16string_view name = Trimmed(qualified);
+    const std::size_t colon = name.rfind(u':');
+    return ToNarrow(colon == std::u16string_view::npos ? name : name.substr(colon + 1));
+}
+
+std::string Attribute(const xercesc::Attributes& attributes, const char16_t* name) {
+    const XMLCh* value = attributes.getValue(name);
+    return value ? ToNarrow(Trimmed(value)) : std::string();
+}
+
+// Builds the outline of one document at a time; the parser tells it of
+// the elements in the schema namespace and it keeps their particles.
+class OutlineBuilder final : public xercesc::DefaultHandler {
+public:
+    explicit OutlineBuilder(SchemaOutline& outline) : outline_(outline) {}
+
+    void Begin(std::size_t document) {
+        document_ = document;
+        frames_.clear();
+        particleStack_.clear();
+        modelStack_.clear();
+        elementNames_.clear();
+        locations_.clear();
+    }
+    const std::vector<std::string>& Locations() const { return locations_; }
+
+    void setDocumentLocator(const xercesc::Locator* const locator) override { locator_ = locator; }
+
+    void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const,
+                      const xercesc::Attributes& attributes) override {
+        Frame frame;
+        if (uri && kSchemaNamespace == uri) {
+            const std::u16string_view name(localname);
+            frame = Open(name, attributes);
+            if (name == u"element") {
+                elementNames_.push_back(Attribute(attributes, u"name"));
+                frame.element = true;
+            }
+        }
+        frames_.push_back(frame);
+    }
+
+    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
+        if (frames_.empty()) return;
+        const Frame frame = frames_.back();
+        frames_.pop_back();
+        if (frame.particle) particleStack_.pop_back();
+        if (frame.model) modelStack_.pop_back();
+        if (frame.element) elementNames_.pop_back();
+    }
+
+private:
+    struct Frame {
+        bool particle = false;
+        bool model = false;
+        bool element = false;
+    };
+    struct OpenModel {
+        std::size_t index;
+        std::size_t particleBase;  // particles below this belong to outer models
+    };
+
+    Frame Open(std::u16string_view name, const xercesc::Attributes& attributes) {
+        if (name == u"include" || name == u"import" || name == u"redefine") {
+            const std::string location = Attribute(attributes, u"schemaLocation");
+            if (!location.empty()) locations_.push_back(location);
+            return {};
+        }
+        if (name == u"complexType") return BeginModel(false, attributes);
+        if (name == u"group") {
+            if (InModel() && attributes.getValue(u"ref"))
+                return {AddParticle(Particle::Kind::GroupReference, attributes), false};
+            return BeginModel(true, attributes);
+        }
+        if (name == u"extension" && InModel()) {
+            outline_.models[modelStack_.back().index].baseName = LocalName(attributes.getValue(u"base"));
+            return {};
+        }
+        if (!InModel()) return {};
+        if (name == u"sequence") return {AddParticle(Particle::Kind::Sequence, attributes), false};
+        if (name == u"choice") return {AddParticle(Particle::Kind::Choice, attributes), false};
+        if (name == u"all") return {AddParticle(Particle::Kind::All, attributes), false};
+        if (InGroup() && name == u"element") return {AddParticle(Particle::Kind::Element, attributes), false};
+        if (InGroup() && name == u"any") return {AddParticle(Particle::Kind::Wildcard, attributes), false};
+        return {};
+    }
+
+    bool InModel() const { return !modelStack_.empty(); }
+    bool InGroup() const {
+        return InModel() && particleStack_.size() > modelStack_.back().particleBase &&
+               outline_.particles[particleStack_.back()].IsGroup();
+    }
+
+    Frame BeginModel(bool isGroup, const xercesc::Attributes& attributes) {
+        ContentModel model;
+        model.isGroup = isGroup;
+        model.name = Attribute(attributes, u"name");
+        if (!isGroup && model.name.empty() && !elementNames_.empty()) model.owner = elementNames_.back();
+        outline_.models.push_back(std::move(model));
+        modelStack_.push_back({outline_.models.size() - 1, particleStack_.size()});
+        return {false, true};
+    }
+
+    bool AddParticle(Particle::Kind kind, const xercesc::Attributes& attributes) {
+        Particle particle{kind, {}, {}, document_, Line(), Column(), {}};
+        ReadBound(attributes.getValue(u"minOccurs"), false, particle.occurs.min, particle.occurs.minText);
+        ReadBound(attributes.getValue(u"maxOccurs"), true, particle.occurs.max, particle.occurs.maxText);
+        if (kind == Particle::Kind::Element) {
+            particle.name = Attribute(attributes, u"name");
+            if (particle.name.empty()) particle.name = LocalName(attributes.getValue(u"ref"));
+        } else if (kind == Particle::Kind::GroupReference) {
+            particle.name = LocalName(attributes.getValue(u"ref"));
+        }
+        const std::size_t index = outline_.particles.size();
+        outline_.particles.push_back(std::move(particle));
+        if (particleStack_.size() > modelStack_.back().particleBase)
+            outline_.particles[particleStack_.back()].children.push_back(index);
+        else if (ContentModel& model = outline_.models[modelStack_.back().index]; model.top == ContentModel::kNone)
+            model.top = index;
+        particleStack_.push_back(index);
+        return true;
+    }
+
+    std::uint64_t Line() const { return locator_ ? locator_->getLineNumber() : 0; }
+    std::uint64_t Column() const { return locator_ ? locator_->getColumnNumber() : 0; }
+
+    SchemaOutline& outline_;
+    std::size_t document_ = 0;
+    const xercesc::Locator* locator_ = nullptr;
+    std::vector<Frame> frames_;
+    std::vector<std::size_t> particleStack_;
+    std::vector<OpenModel> modelStack_;
+    std::vector<std::string> elementNames_;  // of the open xs:element declarations
+    std::vector<std::string> locations_;
+};
+
+// Problems are left for the schema's own load to report.
+class Unheard final : public ErrorSink {
+public:
+    void Report(Severity, HRESULT, std::u16string_view, std::u16string_view, std::uint64_t,
+                std::uint64_t) override {}
+    void Stop(ParseStop& stop) override { stop.reported = true; }
+};
+
+void ReadOne(ReportingParser& parser, const std::string& path) {
+    OpenFailure failure;
+    OpenedFile file = OpenRegularFile(path, failure);
+    if (file.descriptor() < 0) return;
+    FileInputSource input(std::move(file), ToWide(path));
+    try {
+        parser.parse(input);
+    } catch (const ParseStop&) {
+    } catch (const xercesc::XMLException&) {
+    } catch (const xercesc::OutOfMemoryException&) {
+    }
+}
+
+}  // namespace
+
+SchemaOutline ReadSchemaOutline(const std::vector<std::string>& paths) {
+    SchemaOutline outline;
+    OutlineBuilder builder(outline);
+    Unheard unheard;
+    ReportingParser parser(nullptr, unheard, {.validate = false, .mode = ResourceResolver::Mode::Instance});
+    std::set<std::string> seen;
+    std::vector<std::string> pending(paths.rbegin(), paths.rend());
+    while (!pending.empty()) {
+        const std::string path = std::move(pending.back());
+        pending.pop_back();
+        if (!seen.insert(path).second) continue;
+        outline.documents.push_back(path);
+        builder.Begin(outline.documents.size() - 1);
+        parser.Attach(unheard, &builder);
+        ReadOne(parser, path);
+        for (const std::string& location : builder.Locations())
+            if (!IsRemoteLocation(location)) pending.push_back(LocalPathOf(location, path));
+    }
+    parser.Attach(unheard, nullptr);
+    return outline;
+}
+
+}  // namespace ostrel::xerces

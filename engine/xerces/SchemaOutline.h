@@ -1,0 +1,57 @@
+// The content models of a set of schema documents, as far as their
+// occurrence bounds go: which particles each complex type and named group
+// holds, nested as written, with their minOccurs and maxOccurs. Read with a
+// plain, non-validating parse, before the schema itself is loaded.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace ostrel::xerces {
+
+struct Occurs {
+    static constexpr std::uint64_t kUnbounded = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t min = 1;
+    std::uint64_t max = 1;  // kUnbounded for "unbounded"
+    std::string minText;    // as written, for messages; empty when not written
+    std::string maxText;
+};
+
+struct Particle {
+    enum class Kind { Element, Wildcard, Sequence, Choice, All, GroupReference };
+    Kind kind;
+    Occurs occurs;
+    std::string name;  // an element's or a referenced group's (local) name
+    std::size_t document;
+    std::uint64_t line;
+    std::uint64_t column;
+    std::vector<std::size_t> children;  // indices into SchemaOutline::particles
+
+    bool IsGroup() const { return kind == Kind::Sequence || kind == Kind::Choice || kind == Kind::All; }
+};
+
+// A complex type (named or not) or a named group.
+struct ContentModel {
+    bool isGroup = false;
+    std::string name;      // empty for an anonymous type
+    std::string owner;     // the element whose anonymous type this is
+    std::string baseName;  // the base type that a complexContent extension extends
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t top = kNone;  // the model group it holds, if any
+};
+
+struct SchemaOutline {
+    std::vector<std::string> documents;  // paths, in the order read
+    std::vector<Particle> particles;
+    std::vector<ContentModel> models;
+};
+
+// Reads the documents at `paths` and, from local files, whatever they
+// include, import or redefine. Documents that cannot be read or are not
+// well-formed contribute what was read of them.
+SchemaOutline ReadSchemaOutline(const std::vector<std::string>& paths);
+
+}  // namespace ostrel::xerces
