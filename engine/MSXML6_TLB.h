@@ -125,3 +125,8 @@ ComPtr<IXMLDOMSchemaCollection2> CreateXMLSchemaCache60();
 inline constexpr std::u16string_view kFeatureSchemaValidation = u"schema-validation";
 inline constexpr std::u16string_view kFeatureExhaustiveErrors = u"exhaustive-errors";
 inline constexpr std::u16string_view kPropertySchemas = u"schemas";
+
+// Whether a failed parseURL status says the document could not be read
+// through (a read error), rather than anything about what it holds: such a
+// run has no verdict.
+bool IsUnreadDocument(HRESULT status);

@@ -86,7 +86,8 @@ TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request
     reader.FreshReader = false;
 
     const TSAXValidator& validator = *reader.Validator;
-    if (!validator.Messages) return NoDocument(listener.Cause(), request, shownName);
+    // A document read only in part has no verdict, whatever was read of it.
+    if (!validator.Messages || reader.DocumentUnread) return NoDocument(listener.Cause(), request, shownName);
 
     TRunOutcome outcome;
     outcome.Verdict = VerdictOf(valid, validator.LastMessage);

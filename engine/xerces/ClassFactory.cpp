@@ -4,6 +4,7 @@
 #include <new>
 
 #include "../MSXML6_TLB.h"
+#include "ErrorCodes.h"
 #include "SaxReader.h"
 #include "SchemaCache.h"
 #include "XercesPlatform.h"
@@ -66,3 +67,5 @@ ComPtr<IVBSAXXMLReader> CreateSAXXMLReader60() {
 ComPtr<IXMLDOMSchemaCollection2> CreateXMLSchemaCache60() {
     return CreateOrRaise<IXMLDOMSchemaCollection2>(CLSID_XMLSchemaCache60, IID_IXMLDOMSchemaCollection2);
 }
+
+bool IsUnreadDocument(HRESULT status) { return status == ostrel::codes::kReadFailed; }

@@ -1,5 +1,6 @@
 #include "FileInput.h"
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "../com/WideText.h"
 #include "ErrorCodes.h"
+#include "ParseStop.h"
 
 namespace ostrel::xerces {
 namespace {
@@ -118,41 +120,55 @@ OpenedFile OpenRegularFile(const std::string& path, OpenFailure& failure) {
 
 namespace {
 
+std::atomic<ReadCall> readCall{nullptr};
+
+ssize_t ReadSome(int descriptor, void* buffer, std::size_t bytes) {
+    const ReadCall call = readCall.load(std::memory_order_relaxed);
+    return call ? call(descriptor, buffer, bytes) : ::read(descriptor, buffer, bytes);
+}
+
 class FileInputStream final : public xercesc::BinInputStream {
 public:
-    explicit FileInputStream(OpenedFile file) : file_(std::move(file)) {}
+    FileInputStream(OpenedFile file, std::string path) : file_(std::move(file)), path_(std::move(path)) {}
 
     XMLFilePos curPos() const override { return position_; }
 
     XMLSize_t readBytes(XMLByte* const buffer, const XMLSize_t maxToRead) override {
         for (;;) {
-            const ssize_t got = ::read(file_.descriptor(), buffer, maxToRead);
+            const ssize_t got = ReadSome(file_.descriptor(), buffer, maxToRead);
             if (got >= 0) {
                 position_ += static_cast<XMLFilePos>(got);
                 return static_cast<XMLSize_t>(got);
             }
-            if (errno != EINTR) return 0;  // a read error ends the input
+            if (errno != EINTR) FailToRead(errno);
         }
     }
 
     const XMLCh* getContentType() const override { return nullptr; }
 
 private:
+    [[noreturn]] void FailToRead(int error) const {
+        throw ParseStop{codes::kReadFailed,
+                        ToWide("The XML file '" + path_ + "' could not be read: " + std::strerror(error))};
+    }
+
     OpenedFile file_;
+    std::string path_;  // a copy: the parser may drop a source before its stream
     XMLFilePos position_ = 0;
 };
 
 }  // namespace
 
-FileInputSource::FileInputSource(OpenedFile file, std::u16string_view systemId)
-    : file_(std::move(file)) {
-    const std::u16string id(systemId);
-    setSystemId(id.c_str());
+void SetReadCallForTesting(ReadCall call) { readCall.store(call, std::memory_order_relaxed); }
+
+FileInputSource::FileInputSource(OpenedFile file, const std::string& path)
+    : file_(std::move(file)), path_(path) {
+    setSystemId(ToWide(path).c_str());
 }
 
 xercesc::BinInputStream* FileInputSource::makeStream() const {
     if (file_.descriptor() < 0) return nullptr;
-    return new (getMemoryManager()) FileInputStream(std::move(file_));
+    return new (getMemoryManager()) FileInputStream(std::move(file_), path_);
 }
 
 }  // namespace ostrel::xerces

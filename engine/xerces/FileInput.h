@@ -3,10 +3,13 @@
 // never anything over a network, and the file is read in large blocks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include <sys/types.h>
 
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/util/BinInputStream.hpp>
@@ -33,14 +36,24 @@ struct OpenFailure {
 // without blocking. On failure `failure` says why.
 OpenedFile OpenRegularFile(const std::string& path, OpenFailure& failure);
 
-// Input from an opened file; the stream it makes reads the descriptor.
+// Input from an opened file at `path`; the stream it makes reads the
+// descriptor. A read that fails (other than for a signal) ends the parse
+// with a ParseStop that names the path and the system's reason: the input
+// did not end there, so it must not be judged as if it had.
 class FileInputSource final : public xercesc::InputSource {
 public:
-    FileInputSource(OpenedFile file, std::u16string_view systemId);
+    FileInputSource(OpenedFile file, const std::string& path);
     xercesc::BinInputStream* makeStream() const override;
 
 private:
     mutable OpenedFile file_;
+    std::string path_;
 };
+
+// The call every read of a FileInputSource goes through. A test seam: tests
+// put in a call that fails as a failing disk would; null puts ::read back.
+// Never set outside tests.
+using ReadCall = ssize_t (*)(int descriptor, void* buffer, std::size_t bytes);
+void SetReadCallForTesting(ReadCall call);
 
 }  // namespace ostrel::xerces

@@ -40,7 +40,7 @@ xercesc::InputSource* OpenSchemaDocument(const std::string& location, const std:
     if (file.descriptor() < 0)
         Refuse(failure.code, "The schema document '" + location + "' cannot be read: " +
                                  failure.description);
-    return new FileInputSource(std::move(file), ToWide(path));
+    return new FileInputSource(std::move(file), path);
 }
 
 }  // namespace

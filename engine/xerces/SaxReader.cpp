@@ -145,7 +145,7 @@ HRESULT SAXXMLReader60::Parse(const std::string& location) {
                                   : ownParser.emplace(cache ? cache->Pool() : nullptr, bridge,
                                                       ReportingParser::Settings{.validate = schemaValidation_});
     parser.Attach(bridge, &bridge);
-    FileInputSource input(std::move(file), ToWide(path));
+    FileInputSource input(std::move(file), path);
 
     std::optional<ParseStop> stop;
     RunOnParserThread([&] { stop = RunParse(parser, input, bridge); });

@@ -77,7 +77,7 @@ void LoadOne(ReportingParser& parser, const SchemaSource& source, LoadErrors& er
         errors.Fail(failure.code, failure.description);
         return;
     }
-    FileInputSource input(std::move(file), ToWide(source.path));
+    FileInputSource input(std::move(file), source.path);
     try {
         const xercesc::Grammar* grammar =
             parser.loadGrammar(input, xercesc::Grammar::SchemaGrammarType, true);

@@ -198,7 +198,7 @@ void ReadOne(ReportingParser& parser, const std::string& path) {
     OpenFailure failure;
     OpenedFile file = OpenRegularFile(path, failure);
     if (file.descriptor() < 0) return;
-    FileInputSource input(std::move(file), ToWide(path));
+    FileInputSource input(std::move(file), path);
     try {
         parser.parse(input);
     } catch (const ParseStop&) {
