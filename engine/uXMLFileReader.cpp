@@ -60,6 +60,7 @@ void TXMLFileReader::ReplaceParser() {
 
 bool TXMLFileReader::Validate(std::string_view SchemaPath) {
     bool Result = false;
+    ContentHandler->LastError.clear();
     Validating = true;
     ResetOnExit validating{Validating};
     const auto failure = FailureOf([&] {
@@ -80,8 +81,9 @@ void TXMLFileReader::RunValidation(std::string_view SchemaPath, bool& Result) {
         OleCheck(Parser().putProperty(kPropertySchemas, Variant::FromObject(SchemaCache.get())));
         OleCheck(Parser().putref_contentHandler(Validator->ContentFace()));
         OleCheck(Parser().putref_errorHandler(Validator->ErrorFace()));
-        Parse();
-        Result = Validator->IsValid;
+        // A parse that ended early judged only part of the document.
+        const bool finished = Parse();
+        Result = finished && Validator->IsValid;
     } catch (...) {
         RestoreAfterValidation();
         throw;
@@ -97,8 +99,12 @@ void TXMLFileReader::RestoreAfterValidation() {
 
 bool TXMLFileReader::Parse() {
     bool Result = false;
+    // A hook's message belongs to the parse it failed in.
+    ContentHandler->LastError.clear();
+    DocumentUnread = false;
     const auto failure = FailureOf([&] {
         const HRESULT status = Parser().parseURL(ToWide(FileName));
+        DocumentUnread = !FileName.empty() && IsUnreadDocument(status);
         if (FAILED(status) && FileName.empty()) {
             // Nothing was named: the failure is dropped unheard, so it
             // is not raised at all (a batch makes one such call per file).

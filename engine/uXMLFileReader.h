@@ -24,6 +24,9 @@ public:
     bool Validating = false;
     std::unique_ptr<TSAXValidator> Validator;
     bool FreshReader = true;
+    // Set by every Parse: whether FileName could not be read through (a
+    // read error), so that no verdict may be drawn from what was read.
+    bool DocumentUnread = false;
 
     TXMLFileReader();
     virtual ~TXMLFileReader();

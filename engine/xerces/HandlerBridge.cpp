@@ -151,7 +151,9 @@ HandlerBridge::HandlerBridge(IVBSAXContentHandler* content, IVBSAXErrorHandler* 
 
 void HandlerBridge::StopForHandler(const char* operation) {
     std::string text = std::string("The content handler stopped the parse in ") + operation;
-    throw ParseStop{codes::kHandlerStopped, std::u16string(text.begin(), text.end()), true};
+    // Not yet reported: the error handler hears of it, so that a validator
+    // never judges a document it was stopped from reading to its end.
+    throw ParseStop{codes::kHandlerStopped, std::u16string(text.begin(), text.end()), false};
 }
 
 void HandlerBridge::setDocumentLocator(const xercesc::Locator* const locator) {

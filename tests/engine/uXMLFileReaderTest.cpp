@@ -10,6 +10,7 @@ namespace ostrel::test {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 // A reader that writes down what reaches its error hook and can refuse an
@@ -25,6 +26,7 @@ public:
     int starts = 0;
     int validatedStarts = 0;
     int refuseAtStart = 0;  // the n-th element start fails; 0: never
+    int refuseAtValidatedStart = 0;  // likewise while validating
 
     ObservedReader() { ErrorHandler->OnError = TTextCallback::Bind<&ObservedReader::Report>(this); }
 
@@ -34,7 +36,7 @@ public:
     }
     void DoValidateElement(TSender sender) override {
         EXPECT_EQ(sender, static_cast<TSender>(Validator.get()));
-        ++validatedStarts;
+        if (++validatedStarts == refuseAtValidatedStart) throw Exception("element refused while validating");
     }
     void DoParseError(const Exception& E) override {
         hooks.push_back({E.Message(), Validating});
@@ -150,6 +152,40 @@ TEST_F(FileReaderTest, FailingElementHookEndsTheParseAndReachesTheErrorHook) {
     EXPECT_THAT(reader.reported[0], HasSubstr("startElement"));
     EXPECT_TRUE(reader.reported[0].ends_with(" - element refused by the hook"));
     EXPECT_EQ(reader.ContentHandler->LastError, "element refused by the hook");
+}
+
+// The document below the refused element was never read: whatever came
+// before, it cannot be called valid.
+TEST_F(FileReaderTest, ValidatingHookThatFailsLeavesTheDocumentInvalid) {
+    reader.refuseAtValidatedStart = 2;
+    EXPECT_FALSE(ValidateExample("valid.xml"));
+    EXPECT_EQ(reader.validatedStarts, 2);
+    EXPECT_FALSE(reader.Validator->IsValid);
+    ASSERT_TRUE(reader.Validator->Messages);
+    EXPECT_THAT(reader.Validator->Messages->Text(), HasSubstr("stopped the parse in startElement"));
+    ASSERT_EQ(reader.hooks.size(), 1u);
+    EXPECT_TRUE(reader.hooks[0].validating);
+    reader.ExpectRestored();
+}
+
+// Failures that happen before any element event: an old hook message
+// would otherwise still stand in LastError and reach their text.
+TEST_F(FileReaderTest, HookMessageOfAnEarlierParseIsNotInALaterFailure) {
+    reader.FileName = Example("valid.xml");
+    reader.refuseAtStart = 1;
+    EXPECT_FALSE(reader.Parse());
+    ASSERT_EQ(reader.reported.size(), 1u);
+    EXPECT_TRUE(reader.reported[0].ends_with(" - element refused by the hook"));
+
+    reader.FileName = dir.PathOf("absent.xml");
+    EXPECT_FALSE(reader.Parse());
+    reader.FileName = Example("valid.xml");
+    EXPECT_FALSE(reader.Validate(dir.Write("broken.xsd", "<nope/>")));
+    ASSERT_EQ(reader.reported.size(), 3u);
+    for (std::size_t i = 1; i < reader.reported.size(); ++i) {
+        EXPECT_THAT(reader.reported[i], Not(HasSubstr("refused"))) << i;
+        EXPECT_TRUE(reader.reported[i].ends_with(" - ")) << i;
+    }
 }
 
 TEST_F(FileReaderTest, ParseWithDefaultHandlersStopsAtTheFirstError) {
