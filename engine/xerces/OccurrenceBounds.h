@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "../ComTypes.h"
+#include "../com/ComTypes.h"
 #include "SchemaLoader.h"
 
 namespace ostrel::xerces {

@@ -9,7 +9,7 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLException.hpp>
 
-#include "../WideText.h"
+#include "../com/WideText.h"
 #include "FileInput.h"
 #include "ParseStop.h"
 #include "ReportingParser.h"
