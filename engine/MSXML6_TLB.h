@@ -125,8 +125,12 @@ ComPtr<IXMLDOMSchemaCollection2> CreateXMLSchemaCache60();
 inline constexpr std::u16string_view kFeatureSchemaValidation = u"schema-validation";
 inline constexpr std::u16string_view kFeatureExhaustiveErrors = u"exhaustive-errors";
 inline constexpr std::u16string_view kPropertySchemas = u"schemas";
+// The memory a parse may take, parser and schema together: the number of
+// bytes as decimal text. Without it, a quarter of the physical memory, at
+// most 4 GiB.
+inline constexpr std::u16string_view kPropertyMaxMemory = u"max-memory";
 
 // Whether a failed parseURL status says the document could not be read
-// through (a read error), rather than anything about what it holds: such a
-// run has no verdict.
+// through (a read error, the memory limit reached), rather than anything
+// about what it holds: such a run has no verdict.
 bool IsUnreadDocument(HRESULT status);

@@ -103,6 +103,8 @@ bool TXMLFileReader::Parse() {
     ContentHandler->LastError.clear();
     DocumentUnread = false;
     const auto failure = FailureOf([&] {
+        if (MaxMemory > 0)
+            OleCheck(Parser().putProperty(kPropertyMaxMemory, Variant::FromText(ToWide(std::to_string(MaxMemory)))));
         const HRESULT status = Parser().parseURL(ToWide(FileName));
         DocumentUnread = !FileName.empty() && IsUnreadDocument(status);
         if (FAILED(status) && FileName.empty()) {

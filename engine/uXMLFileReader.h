@@ -4,6 +4,7 @@
 // Every failure of a run goes to the overridable hook DoParseError.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ public:
     // Set by every Parse: whether FileName could not be read through (a
     // read error), so that no verdict may be drawn from what was read.
     bool DocumentUnread = false;
+    // The memory a parse may take, parser and schema together, in bytes;
+    // 0 leaves the parser's default.
+    std::uint64_t MaxMemory = 0;
 
     TXMLFileReader();
     virtual ~TXMLFileReader();

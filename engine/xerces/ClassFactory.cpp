@@ -68,4 +68,6 @@ ComPtr<IXMLDOMSchemaCollection2> CreateXMLSchemaCache60() {
     return CreateOrRaise<IXMLDOMSchemaCollection2>(CLSID_XMLSchemaCache60, IID_IXMLDOMSchemaCollection2);
 }
 
-bool IsUnreadDocument(HRESULT status) { return status == ostrel::codes::kReadFailed; }
+bool IsUnreadDocument(HRESULT status) {
+    return status == ostrel::codes::kReadFailed || status == ostrel::codes::kMemoryBudget;
+}

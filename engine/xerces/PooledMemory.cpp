@@ -37,7 +37,15 @@ void PooledMemory::SlabDeleter::operator()(std::byte* slab) const {
     std::free(slab);
 }
 
-PooledMemory::~PooledMemory() = default;
+PooledMemory::~PooledMemory() { ChargeTo(nullptr); }
+
+bool PooledMemory::ChargeTo(MemoryBudget* budget) {
+    if (budget == budget_) return true;
+    if (budget && !budget->Take(HeldBytes())) return false;
+    if (budget_) budget_->Give(HeldBytes());
+    budget_ = budget;
+    return true;
+}
 
 xercesc::MemoryManager* PooledMemory::getExceptionMemoryManager() {
     return xercesc::XMLPlatformUtils::fgMemoryManager;
@@ -63,7 +71,9 @@ void PooledMemory::deallocate(void* block) {
     if (!block) return;
     Header* header = HeaderOf(block);
     if (header->sizeClass == kLarge) {
-        largeBytes_ -= std::size_t{header->largeUnits} * kGrain;
+        const std::size_t bytes = std::size_t{header->largeUnits} * kGrain;
+        largeBytes_ -= bytes;
+        if (budget_) budget_->Give(bytes);
         std::free(header);
         return;
     }
@@ -96,8 +106,12 @@ void* PooledMemory::TakeNewSmall(std::size_t sizeClass) {
 void* PooledMemory::TakeLarge(std::size_t size) {
     if (size > kMaxBlockBytes) throw xercesc::OutOfMemoryException();
     const std::size_t units = (size + sizeof(Header) + kGrain - 1) / kGrain;
+    if (budget_ && !budget_->Take(units * kGrain)) throw xercesc::OutOfMemoryException();
     void* chunk = std::malloc(units * kGrain);
-    if (!chunk) throw xercesc::OutOfMemoryException();
+    if (!chunk) {
+        if (budget_) budget_->Give(units * kGrain);
+        throw xercesc::OutOfMemoryException();
+    }
     *static_cast<Header*>(chunk) = Header{kLarge, static_cast<std::uint32_t>(units)};
     largeBytes_ += units * kGrain;
     return BlockOf(chunk);
@@ -107,14 +121,16 @@ void* PooledMemory::TakeLarge(std::size_t size) {
 // is left unused (less than one run per slab).
 std::byte* PooledMemory::Carve(std::size_t bytes) {
     if (left_ < bytes) {
+        if (budget_ && !budget_->Take(kSlabBytes)) throw xercesc::OutOfMemoryException();
         std::unique_ptr<std::byte, SlabDeleter> slab(static_cast<std::byte*>(std::malloc(kSlabBytes)));
-        if (!slab) throw xercesc::OutOfMemoryException();
-        cursor_ = slab.get();
         try {
+            if (!slab) throw xercesc::OutOfMemoryException();
             slabs_.push_back(std::move(slab));
-        } catch (const std::bad_alloc&) {
+        } catch (...) {
+            if (budget_) budget_->Give(kSlabBytes);
             throw xercesc::OutOfMemoryException();
         }
+        cursor_ = slabs_.back().get();
         left_ = kSlabBytes;
         Poison(cursor_, kSlabBytes);
     }

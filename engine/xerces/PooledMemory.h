@@ -15,6 +15,9 @@
 // parse fails early with "out of memory" instead of taking the machine's
 // memory.
 //
+// What is taken from the heap can be counted against a MemoryBudget; a
+// request beyond it fails with "out of memory" like any other.
+//
 // One manager per parser or grammar pool, used by one thread at a time.
 #pragma once
 
@@ -24,6 +27,8 @@
 #include <vector>
 
 #include <xercesc/framework/MemoryManager.hpp>
+
+#include "MemoryBudget.h"
 
 namespace ostrel::xerces {
 
@@ -42,6 +47,11 @@ public:
 
     // Bytes taken from the heap and not yet given back: slabs and large blocks.
     std::size_t HeldBytes() const { return slabs_.size() * kSlabBytes + largeBytes_; }
+
+    // Counts what is held, and what is taken from now on, against `budget`
+    // (null: none) instead of the budget before. False, changing nothing,
+    // when what is held already exceeds it.
+    bool ChargeTo(MemoryBudget* budget);
 
 private:
     // A block's size class is its size with header, in steps of kGrain.
@@ -73,6 +83,7 @@ private:
     std::byte* cursor_ = nullptr;
     std::size_t left_ = 0;
     std::size_t largeBytes_ = 0;
+    MemoryBudget* budget_ = nullptr;
 };
 
 // For a class that hands its own pooled memory to a library base class:

@@ -60,6 +60,7 @@ public:
 
     // Bytes the parser's memory holds from the heap, in use or kept for reuse.
     std::size_t HeldBytes() const { return memory_.HeldBytes(); }
+    PooledMemory& Memory() { return memory_; }
 
     void error(const unsigned int errCode, const XMLCh* const msgDomain,
                const xercesc::XMLErrorReporter::ErrTypes errType, const XMLCh* const errorText,

@@ -7,6 +7,7 @@
 #include "ErrorCodes.h"
 #include "FileInput.h"
 #include "HandlerBridge.h"
+#include "MemoryBudget.h"
 #include "../ParserThread.h"
 #include "ParseStop.h"
 #include "ReportingParser.h"
@@ -23,14 +24,43 @@ HRESULT UnknownName(std::string_view what, WideView name) {
 constexpr char16_t kOutOfMemoryText[] =
     u"The document needs more memory than the parser allows (an entity or value grown too large?)";
 
+// Counts a memory against a parse's budget while this lives.
+class Charge {
+public:
+    Charge(PooledMemory& memory, MemoryBudget& budget) : memory_(memory), charged_(memory.ChargeTo(&budget)) {}
+    ~Charge() { memory_.ChargeTo(nullptr); }
+    Charge(const Charge&) = delete;
+    Charge& operator=(const Charge&) = delete;
+    bool Charged() const { return charged_; }
+
+private:
+    PooledMemory& memory_;
+    bool charged_;
+};
+
+std::optional<std::uint64_t> BytesIn(const Variant& value) {
+    if (value.vt() != VT_BSTR) return std::nullopt;
+    const std::u16string_view text = value.bstrVal();
+    if (text.empty() || text.size() > 19) return std::nullopt;
+    std::uint64_t bytes = 0;
+    for (char16_t c : text) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+        bytes = bytes * 10 + static_cast<std::uint64_t>(c - u'0');
+    }
+    if (bytes == 0) return std::nullopt;
+    return bytes;
+}
+
 // Runs the parse and turns every way it can end into a stop, or none.
 std::optional<ParseStop> RunParse(ReportingParser& parser, FileInputSource& input,
-                                  HandlerBridge& bridge) {
+                                  HandlerBridge& bridge, const MemoryBudget& budget) {
     try {
         parser.parse(input);
         return std::nullopt;
     } catch (...) {
         ParseStop stop = StopForCurrentFailure(kOutOfMemoryText);
+        if (stop.code == codes::kOutOfMemory && budget.Overrun())
+            stop = ParseStop{codes::kMemoryBudget, ToWide(budget.OverrunText())};
         bridge.ReportStop(stop);
         return stop;
     }
@@ -38,7 +68,7 @@ std::optional<ParseStop> RunParse(ReportingParser& parser, FileInputSource& inpu
 
 }  // namespace
 
-SAXXMLReader60::SAXXMLReader60() { AcquirePlatform(); }
+SAXXMLReader60::SAXXMLReader60() : memoryLimit_(DefaultMemoryLimit()) { AcquirePlatform(); }
 
 SAXXMLReader60::~SAXXMLReader60() {
     contentHandler_.reset();
@@ -72,6 +102,14 @@ HRESULT SAXXMLReader60::putFeature(WideView name, VARIANT_BOOL value) {
 
 HRESULT SAXXMLReader60::putProperty(WideView name, const Variant& value) {
     ClearErrorInfo();
+    if (name == kPropertyMaxMemory) {
+        const std::optional<std::uint64_t> bytes = BytesIn(value);
+        if (!bytes)
+            return FailWith(E_INVALIDARG,
+                            std::string_view("The max-memory property takes a number of bytes, as decimal text"));
+        memoryLimit_ = *bytes;
+        return S_OK;
+    }
     if (name != kPropertySchemas) return UnknownName("property", name);
     if (value.vt() == VT_EMPTY) {
         schemas_.reset();
@@ -136,6 +174,8 @@ HRESULT SAXXMLReader60::Parse(const std::string& location) {
     const ComPtr<IDispatch> schemas = schemas_;
     XMLSchemaCache60* cache = schemas ? XMLSchemaCache60::From(schemas.get()) : nullptr;
 
+    // Declared before the parsers it counts for, so that it outlives them.
+    MemoryBudget budget(memoryLimit_);
     const bool keptParser = cache && cache->Pool() && schemaValidation_;
     ElementPath ownPath;
     HandlerBridge bridge(content.get(), errors.get(), exhaustiveErrors_, keptParser ? cache->KeptPath() : ownPath);
@@ -148,8 +188,19 @@ HRESULT SAXXMLReader60::Parse(const std::string& location) {
     FileInputSource input(std::move(file), path);
 
     std::optional<ParseStop> stop;
-    RunOnParserThread([&] { stop = RunParse(parser, input, bridge); });
+    {
+        // The schema's memory grows while documents are checked against it.
+        std::optional<Charge> schemaCharge;
+        if (cache && cache->Pool()) schemaCharge.emplace(MemoryOf(*cache->Pool()), budget);
+        const Charge parserCharge(parser.Memory(), budget);
+        if ((schemaCharge && !schemaCharge->Charged()) || !parserCharge.Charged())
+            stop = ParseStop{codes::kMemoryBudget, ToWide(budget.OverrunText())};
+        else
+            RunOnParserThread([&] { stop = RunParse(parser, input, bridge, budget); });
+    }
     parser.Attach(bridge, nullptr);
+    if (cache && stop && (stop->code == codes::kMemoryBudget || stop->code == codes::kOutOfMemory))
+        cache->ForgetParser();
     if (cache) cache->DocumentDone();
     if (stop) return FailWith(stop->code, stop->description);
     if (bridge.HasFailure()) return FailWith(bridge.FailureCode(), bridge.FailureDescription());

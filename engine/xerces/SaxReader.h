@@ -2,6 +2,7 @@
 // calls its content and error handlers as it goes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "../MSXML6_TLB.h"
@@ -32,6 +33,7 @@ private:
     bool* FeatureSlot(WideView name);
     HRESULT Parse(const std::string& location);
 
+    std::uint64_t memoryLimit_;
     bool schemaValidation_ = false;
     bool exhaustiveErrors_ = false;
     ComPtr<IDispatch> schemas_;

@@ -44,6 +44,9 @@ public:
     // Called after each document: a kept parser whose memory grew large (a
     // big document's IDs, say) is let go instead of holding that memory.
     void DocumentDone();
+    // After a parse that ran out of memory: the kept parser is let go, its
+    // state is not to be trusted.
+    void ForgetParser() { parser_.reset(); }
 
 protected:
     ~XMLSchemaCache60() override;

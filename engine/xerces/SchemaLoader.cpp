@@ -97,11 +97,14 @@ void LoadOne(ReportingParser& parser, const SchemaSource& source, LoadErrors& er
 class OwnMemoryGrammarPool final : private PooledMemoryHolder, public xercesc::XMLGrammarPoolImpl {
 public:
     OwnMemoryGrammarPool() : XMLGrammarPoolImpl(&memory_) {}
+    PooledMemory& Memory() { return memory_; }
 };
 
 }  // namespace
 
 void PoolDeleter::operator()(xercesc::XMLGrammarPool* pool) const { delete pool; }
+
+PooledMemory& MemoryOf(xercesc::XMLGrammarPool& pool) { return static_cast<OwnMemoryGrammarPool&>(pool).Memory(); }
 
 SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources) {
     SchemaLoadResult result;

@@ -31,4 +31,8 @@ struct SchemaLoadResult {
 
 SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources);
 
+class PooledMemory;
+// The memory of a pool that LoadSchemas made.
+PooledMemory& MemoryOf(xercesc::XMLGrammarPool& pool);
+
 }  // namespace ostrel::xerces
