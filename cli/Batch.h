@@ -15,6 +15,7 @@ struct BatchSettings {
     std::string schemaPath;
     OutputFormat format = OutputFormat::Report;
     unsigned jobs = 1;
+    std::uint64_t maxMemory = 0;  // per file; 0: the engine's default
 };
 
 // Prints to standard output and standard error; gives the count of verdicts.

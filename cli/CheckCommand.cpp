@@ -70,7 +70,7 @@ int RunCheckCommand(const Options& options) {
     }
     try {
         const Tally tally = RunBatch(InputFiles(options, standardInput.get()),
-                                     {options.schemaPath, options.format, JobsFor(options)});
+                                     {options.schemaPath, options.format, JobsFor(options), options.maxMemory});
         return FinishOutput() ? tally.ExitStatus() : kExitFailed;
     } catch (const std::exception& failure) {
         Complain(failure.what());

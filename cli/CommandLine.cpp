@@ -68,6 +68,29 @@ std::string ApplyFormat(Options& options, std::string_view, std::string_view val
     return {};
 }
 
+// "512M", "2G", "64K" (powers of 1024) or plain bytes; more than zero.
+std::optional<std::uint64_t> MemorySize(std::string_view text) {
+    std::uint64_t number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (error != std::errc() || stop == text.data() || number == 0) return std::nullopt;
+    const std::string_view unit(stop, static_cast<std::size_t>(end - stop));
+    unsigned shift = 0;
+    if (unit == "K" || unit == "k") shift = 10;
+    else if (unit == "M" || unit == "m") shift = 20;
+    else if (unit == "G" || unit == "g") shift = 30;
+    else if (!unit.empty()) return std::nullopt;
+    if (number > (std::uint64_t{1} << (63 - shift))) return std::nullopt;
+    return number << shift;
+}
+
+std::string ApplyMaxMemory(Options& options, std::string_view, std::string_view value) {
+    const std::optional<std::uint64_t> bytes = MemorySize(value);
+    if (!bytes) return "invalid memory size " + Quoted(value) + " (give bytes, or a number with K, M or G)";
+    options.maxMemory = *bytes;
+    return {};
+}
+
 struct OptionWord {
     const char* name;  // the long name
     char shortName;    // 0 when there is none
@@ -80,6 +103,7 @@ constexpr OptionWord kOptionWords[] = {
     {"schema", 's', true, ApplySchema},
     {"jobs", 'j', true, ApplyJobs},
     {"format", 0, true, ApplyFormat},
+    {"max-memory", 0, true, ApplyMaxMemory},
     {"help", 'h', false, ApplyHelp},
     {"version", 0, false, ApplyVersion},
 };

@@ -2,6 +2,7 @@
 // it cannot be used.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@ struct Options {
     std::vector<std::string> files;  // in argument order; "-" is standard input
     OutputFormat format = OutputFormat::Report;
     unsigned jobs = 0;  // 0: one per core
+    std::uint64_t maxMemory = 0;  // bytes a file's check may take; 0: the engine's default
     bool help = false;
     bool version = false;
 };

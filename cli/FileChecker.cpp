@@ -19,8 +19,8 @@ FileOutcome Unreadable(const InputFile& file, std::string_view reason) {
 
 }  // namespace
 
-FileChecker::FileChecker(std::string schemaPath, OutputFormat format)
-    : schemaPath_(std::move(schemaPath)), format_(format) {}
+FileChecker::FileChecker(std::string schemaPath, OutputFormat format, std::uint64_t maxMemory)
+    : schemaPath_(std::move(schemaPath)), format_(format), maxMemory_(maxMemory) {}
 
 FileChecker::~FileChecker() = default;
 
@@ -28,6 +28,7 @@ TXMLFileReader& FileChecker::Reader() {
     if (!reader_) {
         reader_ = std::make_unique<TXMLFileReader>();
         reader_->Silent = true;
+        reader_->MaxMemory = maxMemory_;
     }
     return *reader_;
 }

@@ -16,7 +16,7 @@ namespace ostrel::cli {
 
 class FileChecker {
 public:
-    FileChecker(std::string schemaPath, OutputFormat format);
+    FileChecker(std::string schemaPath, OutputFormat format, std::uint64_t maxMemory = 0);
     ~FileChecker();
     FileChecker(const FileChecker&) = delete;
     FileChecker& operator=(const FileChecker&) = delete;
@@ -30,6 +30,7 @@ private:
 
     std::string schemaPath_;
     OutputFormat format_;
+    std::uint64_t maxMemory_;
     std::unique_ptr<TXMLFileReader> reader_;
 };
 

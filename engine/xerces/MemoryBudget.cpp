@@ -10,6 +10,7 @@ namespace {
 constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
 
 std::string SizeText(std::uint64_t bytes) {
+    if (bytes < 1024) return std::to_string(bytes) + " bytes";
     if (bytes < kMiB) return std::to_string(bytes / 1024) + " KiB";
     return std::to_string(bytes / kMiB) + " MiB";
 }

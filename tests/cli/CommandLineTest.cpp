@@ -49,6 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"negative_jobs", {"-j", "-2", "-s", "FileMapping.xsd", "valid.xml"}, "invalid number of jobs '-2'"},
         UsageCase{"unknown_format", {"--format=xml", "-s", "FileMapping.xsd", "valid.xml"}, "unknown format 'xml'"},
         UsageCase{"format_without_value", {"-s", "FileMapping.xsd", "valid.xml", "--format"}, "option '--format' needs a value"},
+        UsageCase{"memory_unit_unknown", {"--max-memory=12Q", "-s", "FileMapping.xsd", "valid.xml"}, "invalid memory size '12Q'"},
+        UsageCase{"memory_zero", {"--max-memory=0", "-s", "FileMapping.xsd", "valid.xml"}, "invalid memory size '0'"},
+        UsageCase{"memory_beyond_counting", {"--max-memory=99999999999G", "-s", "FileMapping.xsd", "valid.xml"}, "invalid memory size"},
         UsageCase{"help_with_value", {"--help=yes"}, "option '--help' takes no value"},
         UsageCase{"abbreviation_with_value", {"--vers=yes"}, "option '--vers' takes no value"},
         UsageCase{"long_schema_without_value", {"valid.xml", "--schema"}, "option '--schema' needs a value"},
@@ -91,6 +94,19 @@ TEST(CommandLineTest, OptionsMayBeSpelledTheUsualWays) {
         EXPECT_EQ(result.output, "-dash.xml: VALID\n") << arguments[0];
         EXPECT_EQ(result.exitCode, 0);
     }
+}
+
+// The limit reaches the engine: a file that fits checks as before, one that
+// does not fails with the limit named, and the batch goes on to the next.
+TEST(CommandLineTest, MaxMemoryBoundsEachFilesCheck) {
+    const CheckFixtures fixtures;
+    const ProgramResult fits = RunCheck({"--max-memory=64M", "--format=brief", "-s", "FileMapping.xsd", "valid.xml"},
+                                        fixtures.Folder());
+    EXPECT_EQ(fits.exitCode, 0) << fits.errors;
+    const ProgramResult over = RunCheck({"--max-memory=1M", "--format=brief", "-s", "FileMapping.xsd", "valid.xml", "invalid.xml"},
+                                        fixtures.Folder());
+    EXPECT_EQ(over.exitCode, 2);
+    EXPECT_NE(over.output.find("the limit is 1 MiB"), std::string::npos) << over.output << over.errors;
 }
 
 }  // namespace
