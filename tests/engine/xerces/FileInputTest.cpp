@@ -9,7 +9,7 @@
 
 #include "MessageRecorder.h"
 #include "TestFiles.h"
-#include "uValidationReport.h"
+#include "ValidationRun.h"
 #include "uXMLFileReader.h"
 #include "xerces/FileInput.h"
 
@@ -55,10 +55,11 @@ TEST(FileInputTest, ReadErrorInTheDocumentFailsTheRunWithTheSystemsReason) {
     reader.Silent = true;
     const std::string document = Example("valid.xml");
     const FailingReads failing(document);
-    const TRunResult result = ValidateAndReport(reader, document, Example("FileMapping.xsd"));
+    const TRunOutcome result = ValidateAndReport(reader, document, Example("FileMapping.xsd"));
     EXPECT_EQ(result.Verdict, TRunVerdict::Failed);
     EXPECT_THAT(result.Report, HasSubstr("The XML file '" + document + "' could not be read: Input/output error"));
     EXPECT_THAT(result.Report, Not(HasSubstr("VALID")));
+    EXPECT_THAT(result.FailureReason, HasSubstr("could not be read: Input/output error"));
     EXPECT_TRUE(reader.DocumentUnread);
 }
 

@@ -3,7 +3,7 @@
 
 #include "MessageRecorder.h"
 #include "TestFiles.h"
-#include "uValidationReport.h"
+#include "ValidationRun.h"
 #include "uXMLFileReader.h"
 #include "xerces/MemoryBudget.h"
 
@@ -38,7 +38,7 @@ protected:
 
 TEST_F(MemoryBudgetTest, RunOverTheLimitFailsWithWhatItNeededAndTheLimit) {
     reader.MaxMemory = std::uint64_t{3} << 20;
-    const TRunResult over = ValidateAndReport(reader, document, schema);
+    const TRunOutcome over = ValidateAndReport(reader, document, schema);
     EXPECT_EQ(over.Verdict, TRunVerdict::Failed);
     EXPECT_THAT(over.Report, HasSubstr("The document needs more than 3 MiB of memory to check; the limit is 3 MiB"));
     EXPECT_THAT(over.Report, Not(HasSubstr("VALID")));
