@@ -58,6 +58,10 @@ void TXMLFileReader::ReplaceParser() {
     AttachDefaultHandlers();
 }
 
+void TXMLFileReader::UseCatalogs(ostrel::LoadedCatalogs Catalogs) {
+    ostrel::UseCatalogs(*SchemaCache.get(), std::move(Catalogs));
+}
+
 bool TXMLFileReader::Validate(std::string_view SchemaPath) {
     bool Result = false;
     ContentHandler->LastError.clear();

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "Catalogs.h"
 #include "MSXML6_TLB.h"
 #include "com/OleErrors.h"
 #include "uXMLSAXContentHandler.h"
@@ -34,6 +35,12 @@ public:
 
     TXMLFileReader();
     virtual ~TXMLFileReader();
+
+    // The XML catalogs that schema documents and DTDs are looked up in,
+    // given before the first schema is added. Without this call, the
+    // environment's and the system's are loaded when the first schema is
+    // added; a batch loads its set once and gives it to every reader.
+    void UseCatalogs(ostrel::LoadedCatalogs Catalogs);
     TXMLFileReader(const TXMLFileReader&) = delete;
     TXMLFileReader& operator=(const TXMLFileReader&) = delete;
 

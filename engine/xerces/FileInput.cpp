@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -99,6 +101,11 @@ std::string LocalPathOf(std::string_view location, std::string_view base) {
     // A reference inside a document is a URI reference: %20 means a space.
     path += relativeToBase ? PercentDecoded(location) : std::string(location);
     return path;
+}
+
+std::string CanonicalPath(const std::string& path) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), std::free);
+    return real ? std::string(real.get()) : path;
 }
 
 OpenedFile OpenRegularFile(const std::string& path, OpenFailure& failure) {

@@ -26,6 +26,10 @@ bool IsRemoteLocation(std::string_view location);
 // `base` (itself a path or file: URL; empty means the working folder).
 std::string LocalPathOf(std::string_view location, std::string_view base = {});
 
+// `path` with symbolic links, "." and ".." resolved, so that one file has
+// one name; `path` itself when it does not exist.
+std::string CanonicalPath(const std::string& path);
+
 // Why a file could not be opened, in words that name it.
 struct OpenFailure {
     HRESULT code = S_OK;

@@ -1,6 +1,8 @@
 #include "ReportingParser.h"
 
 #include <xercesc/framework/XMLEntityDecl.hpp>
+#include <xercesc/framework/XMLErrorCodes.hpp>
+#include <xercesc/framework/XMLValidityCodes.hpp>
 #include <xercesc/sax2/ContentHandler.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
@@ -31,6 +33,20 @@ Severity SeverityOf(xercesc::XMLErrorReporter::ErrTypes type) {
     }
 }
 
+// Undeclared is a validity error when the document has an external DTD,
+// else a well-formedness one.
+bool IsUndeclaredEntity(unsigned errCode, const XMLCh* domain) {
+    const std::u16string_view name = domain ? domain : u"";
+    return (errCode == xercesc::XMLErrs::EntityNotFound && name == XMLUni::fgXMLErrDomain) ||
+           (errCode == xercesc::XMLValid::VC_EntityNotFound && name == XMLUni::fgValidityDomain);
+}
+
+// The entity would have come from the DTD: say so, and how to have it read.
+std::u16string ExplainUndeclaredEntity(std::u16string_view text, const std::string& dtd) {
+    return std::u16string(text) +
+           ToWide(" (the document's DTD '" + dtd +
+                  "' was not read: only a DTD that an XML catalog maps to a local file is read)");
+}
 
 }  // namespace
 
@@ -172,7 +188,7 @@ ReportingParser::ReportingParser(xercesc::XMLGrammarPool* pool, ErrorSink& sink,
                                  const Settings& settings)
     : SAX2XMLReaderImpl(&memory_, pool),
       sink_(&sink),
-      resolver_(settings.mode) {
+      resolver_(settings.mode, settings.catalogs) {
     const bool schemaMode = settings.mode == ResourceResolver::Mode::Schema;
     const bool validate = settings.validate || schemaMode;
     setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
@@ -200,7 +216,7 @@ ReportingParser::ReportingParser(xercesc::XMLGrammarPool* pool, ErrorSink& sink,
 void ReportingParser::Attach(ErrorSink& sink, xercesc::ContentHandler* content) {
     sink_ = &sink;
     setContentHandler(content);
-    resolver_.TakeRefusal();
+    resolver_.Reset();
     entitySizes_.clear();
     expandedTotal_ = 0;
     entityDepth_ = 0;
@@ -211,8 +227,13 @@ void ReportingParser::error(const unsigned int errCode, const XMLCh* const msgDo
                             const xercesc::XMLErrorReporter::ErrTypes errType,
                             const XMLCh* const errorText, const XMLCh* const systemId, const XMLCh* const,
                             const XMLFileLoc lineNum, const XMLFileLoc colNum) {
-    sink_->Report(SeverityOf(errType), CodeOf(errCode, msgDomain),
-                 errorText ? std::u16string_view(errorText) : std::u16string_view(),
+    std::u16string_view text = errorText ? std::u16string_view(errorText) : std::u16string_view();
+    std::u16string explained;
+    if (IsUndeclaredEntity(errCode, msgDomain) && !resolver_.UnreadDtd().empty()) {
+        explained = ExplainUndeclaredEntity(text, resolver_.UnreadDtd());
+        text = explained;
+    }
+    sink_->Report(SeverityOf(errType), CodeOf(errCode, msgDomain), text,
                  systemId ? std::u16string_view(systemId) : std::u16string_view(), lineNum, colNum);
 }
 
@@ -266,6 +287,13 @@ void ReportingParser::startEntityReference(const xercesc::XMLEntityDecl& decl) {
 void ReportingParser::endEntityReference(const xercesc::XMLEntityDecl& decl) {
     SAX2XMLReaderImpl::endEntityReference(decl);
     if (entityDepth_ > 0) --entityDepth_;
+}
+
+void ReportingParser::doctypeDecl(const xercesc::DTDElementDecl& elemDecl, const XMLCh* const publicId,
+                                  const XMLCh* const systemId, const bool hasIntSubset,
+                                  const bool hasExtSubset) {
+    SAX2XMLReaderImpl::doctypeDecl(elemDecl, publicId, systemId, hasIntSubset, hasExtSubset);
+    if (hasExtSubset && systemId) resolver_.ExpectDtd(systemId);
 }
 
 void ReportingParser::resetDocType() {

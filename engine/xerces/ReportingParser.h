@@ -50,6 +50,7 @@ public:
     struct Settings {
         bool validate = false;
         ResourceResolver::Mode mode = ResourceResolver::Mode::Instance;
+        const CatalogSet* catalogs = nullptr;  // outlives the parser
     };
 
     ReportingParser(xercesc::XMLGrammarPool* pool, ErrorSink& sink, const Settings& settings);
@@ -57,6 +58,8 @@ public:
     // For a parser that serves one document after another: the sink and
     // content handler of the next parse, and a fresh start for its limits.
     void Attach(ErrorSink& sink, xercesc::ContentHandler* content);
+
+    const ResourceResolver& Resolver() const { return resolver_; }
 
     // Bytes the parser's memory holds from the heap, in use or kept for reuse.
     std::size_t HeldBytes() const { return memory_.HeldBytes(); }
@@ -72,6 +75,8 @@ public:
     void startEntityReference(const xercesc::XMLEntityDecl& entityDecl) override;
     void endEntityReference(const xercesc::XMLEntityDecl& entityDecl) override;
     void resetDocType() override;
+    void doctypeDecl(const xercesc::DTDElementDecl& elemDecl, const XMLCh* const publicId,
+                     const XMLCh* const systemId, const bool hasIntSubset, const bool hasExtSubset) override;
     xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override;
     // The element and text events reach the content handler from here, as
     // the reader's own versions would send them (namespaces on, namespace

@@ -8,6 +8,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "../com/WideText.h"
+#include "CatalogSet.h"
 #include "ErrorCodes.h"
 #include "FileInput.h"
 #include "ParseStop.h"
@@ -16,6 +17,9 @@ namespace ostrel::xerces {
 namespace {
 
 using Resource = xercesc::XMLResourceIdentifier;
+
+constexpr const char* kWayPast =
+    "; to use a local copy, map it in an XML catalog (--catalog FILE, or XML_CATALOG_FILES)";
 
 std::string Narrow(const XMLCh* text) {
     return text ? ToNarrow(std::u16string_view(text)) : std::string();
@@ -26,45 +30,138 @@ bool IsSchemaDocument(Resource::ResourceIdentifierType type) {
            type == Resource::SchemaInclude || type == Resource::SchemaRedefine;
 }
 
-
 xercesc::InputSource* EmptyInput(const XMLCh* systemId) {
     static const XMLByte nothing[1] = {0};
-    auto* source = new xercesc::MemBufInputSource(nothing, 0, systemId ? systemId : u"", false);
-    return source;
+    return new xercesc::MemBufInputSource(nothing, 0, systemId ? systemId : u"", false);
 }
 
-xercesc::InputSource* OpenSchemaDocument(const std::string& location, const std::string& base) {
-    const std::string path = LocalPathOf(location, base);
-    OpenFailure failure;
-    OpenedFile file = OpenRegularFile(path, failure);
-    if (file.descriptor() < 0)
-        Refuse(failure.code, "The schema document '" + location + "' cannot be read: " +
-                                 failure.description);
-    return new FileInputSource(std::move(file), path);
+// The file at `path`, named by its canonical path so that one file reached
+// under two spellings is one document to the parser; null when it cannot be
+// opened, with the reason in `failure`.
+xercesc::InputSource* OpenLocal(const std::string& path, std::u16string& canonical, OpenFailure& failure) {
+    const std::string real = CanonicalPath(path);
+    OpenedFile file = OpenRegularFile(real, failure);
+    if (file.descriptor() < 0) return nullptr;
+    canonical = ToWide(real);
+    return new FileInputSource(std::move(file), real);
 }
 
 }  // namespace
 
+std::optional<std::string> ResourceResolver::Mapped(const std::string& publicId,
+                                                    const std::string& location) const {
+    if (!catalogs_) return std::nullopt;
+    if (auto found = catalogs_->ResolveUri(location)) return found;
+    return catalogs_->ResolveSystem(publicId, location);
+}
+
+// The schemaLocation first, as the catalogs map it or as a local path; then,
+// for an import, the namespace as the catalogs map it.
+xercesc::InputSource* ResourceResolver::SchemaDocument(Resource& resource) {
+    const std::string location = Narrow(resource.getSystemId());
+    const std::string space = Narrow(resource.getNameSpace());
+    std::optional<std::string> target;
+    if (!location.empty()) {
+        target = Mapped({}, location);
+        if (!target && !IsRemoteLocation(location)) target = LocalPathOf(location, Narrow(resource.getBaseURI()));
+    }
+    if (!target && resource.getResourceIdentifierType() == Resource::SchemaImport && !space.empty())
+        target = Mapped({}, space);
+    if (!target) {
+        if (IsRemoteLocation(location))
+            skippedRemote_.push_back("The remote schema document '" + location +
+                                     "' is not fetched: only local files are read" + kWayPast);
+        return nullptr;  // nothing to read: the parser goes on without it
+    }
+    if (IsRemoteLocation(*target)) {
+        skippedRemote_.push_back("The catalog maps '" + (location.empty() ? space : location) +
+                                 "' to the remote '" + *target + "', which is not fetched");
+        return nullptr;
+    }
+    std::u16string canonical;
+    OpenFailure failure;
+    xercesc::InputSource* input = OpenLocal(LocalPathOf(*target), canonical, failure);
+    if (!input)
+        skippedLocal_.push_back("The schema document '" + (location.empty() ? *target : location) +
+                                "' was not read: " + failure.description);
+    return input;
+}
+
+// An external DTD is read only from a local file a catalog maps it to.
+xercesc::InputSource* ResourceResolver::Dtd(Resource& resource) {
+    const std::string location = Narrow(resource.getSystemId());
+    const std::string publicId = Narrow(resource.getPublicId());
+    const auto target = catalogs_ ? catalogs_->ResolveSystem(publicId, location) : std::nullopt;
+    if (target && !IsRemoteLocation(*target)) {
+        std::u16string canonical;
+        OpenFailure failure;
+        if (xercesc::InputSource* input = OpenLocal(LocalPathOf(*target), canonical, failure)) {
+            readDtdFiles_.insert(std::move(canonical));
+            return input;
+        }
+    }
+    unreadDtd_ = location.empty() ? publicId : location;
+    return EmptyInput(resource.getSystemId());
+}
+
+// The entity and module files a catalog-mapped DTD names: through the
+// catalogs, else beside the DTD. They are package files, not the document's.
+xercesc::InputSource* ResourceResolver::EntityOfReadDtd(Resource& resource) {
+    const std::string location = Narrow(resource.getSystemId());
+    auto target = Mapped(Narrow(resource.getPublicId()), location);
+    if (!target && !IsRemoteLocation(location)) target = LocalPathOf(location, Narrow(resource.getBaseURI()));
+    if (target && !IsRemoteLocation(*target)) {
+        std::u16string canonical;
+        OpenFailure failure;
+        if (xercesc::InputSource* input = OpenLocal(LocalPathOf(*target), canonical, failure)) {
+            readDtdFiles_.insert(std::move(canonical));
+            return input;
+        }
+    }
+    return EmptyInput(resource.getSystemId());
+}
+
 xercesc::InputSource* ResourceResolver::resolveEntity(Resource* resource) {
-    const std::string location = Narrow(resource->getSystemId());
     const auto type = resource->getResourceIdentifierType();
-    if (location.empty()) return nullptr;  // e.g. an import that names only a namespace
+    if (mode_ == Mode::Schema && IsSchemaDocument(type)) return SchemaDocument(*resource);
+    const XMLCh* systemId = resource->getSystemId();
+    if (!expectedDtd_.empty() && systemId && expectedDtd_ == systemId) {
+        expectedDtd_.clear();
+        return Dtd(*resource);
+    }
+    const XMLCh* base = resource->getBaseURI();
+    if (base && readDtdFiles_.contains(base)) return EntityOfReadDtd(*resource);
+    const std::string location = Narrow(resource->getSystemId());
+    if (location.empty()) return nullptr;
     if (IsRemoteLocation(location)) {
         const char* what = IsSchemaDocument(type) ? "schema document" : "resource";
         const std::string text = std::string("The remote ") + what + " '" + location +
                                  "' is not fetched: only local files are read";
-        if (mode_ == Mode::Schema) Refuse(codes::kRemoteRefused, text);
+        if (mode_ == Mode::Schema) throw ParseStop{codes::kRemoteRefused, ToWide(text)};
         if (!refusal_) refusal_ = ParseStop{codes::kRemoteRefused, ToWide(text)};
         return EmptyInput(resource->getSystemId());
     }
-    if (mode_ == Mode::Schema && IsSchemaDocument(type))
-        return OpenSchemaDocument(location, Narrow(resource->getBaseURI()));
-    // External DTD subsets and external entities are never read.
+    // External entities a document declares itself are never read.
     return EmptyInput(resource->getSystemId());
 }
 
 std::optional<ParseStop> ResourceResolver::TakeRefusal() {
     return std::exchange(refusal_, std::nullopt);
+}
+
+std::vector<std::string> ResourceResolver::Skipped() const {
+    std::vector<std::string> all = skippedRemote_;
+    all.insert(all.end(), skippedLocal_.begin(), skippedLocal_.end());
+    return all;
+}
+
+void ResourceResolver::Reset() {
+    refusal_.reset();
+    skippedRemote_.clear();
+    skippedLocal_.clear();
+    unreadDtd_.clear();
+    expectedDtd_.clear();
+    readDtdFiles_.clear();
 }
 
 }  // namespace ostrel::xerces

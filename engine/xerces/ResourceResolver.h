@@ -1,10 +1,17 @@
 // Decides what the parser may read besides the document or schema it was
-// given. Nothing is fetched over a network; an instance document's external
-// DTD and external entities are answered with empty input, so their content
-// is never read; schema documents are served from local files only.
+// given. Nothing is fetched over a network. Schema documents are served
+// from local files, directly or through the catalogs; one that cannot be
+// had is skipped and noted, and the parser goes on without it. An external
+// DTD is read only when a catalog maps it to a local file (with the files
+// it names beside it); any other DTD, and every external entity a document
+// declares itself, is answered with empty input, so its content is never
+// read.
 #pragma once
 
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include <xercesc/util/XMLEntityResolver.hpp>
 
@@ -12,10 +19,13 @@
 
 namespace ostrel::xerces {
 
+class CatalogSet;
+
 class ResourceResolver final : public xercesc::XMLEntityResolver {
 public:
     enum class Mode { Instance, Schema };
-    explicit ResourceResolver(Mode mode) : mode_(mode) {}
+    explicit ResourceResolver(Mode mode, const CatalogSet* catalogs = nullptr)
+        : mode_(mode), catalogs_(catalogs) {}
 
     xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override;
 
@@ -26,9 +36,33 @@ public:
     // Cheap enough to ask at every element.
     bool HasRefusal() const { return refusal_.has_value(); }
 
+    // The schema documents left out so far, each told in one sentence;
+    // remote ones first, since they are the likelier cause of a failure.
+    std::vector<std::string> Skipped() const;
+    // The external DTD of the current document when it was not read.
+    const std::string& UnreadDtd() const { return unreadDtd_; }
+    // The document's DOCTYPE names an external DTD: the next external
+    // entity asked for with this system identifier is that DTD.
+    void ExpectDtd(std::u16string_view systemId) { expectedDtd_ = systemId; }
+
+    // Forgets what the last document left behind.
+    void Reset();
+
 private:
+    xercesc::InputSource* SchemaDocument(xercesc::XMLResourceIdentifier& resource);
+    xercesc::InputSource* Dtd(xercesc::XMLResourceIdentifier& resource);
+    xercesc::InputSource* EntityOfReadDtd(xercesc::XMLResourceIdentifier& resource);
+    std::optional<std::string> Mapped(const std::string& publicId, const std::string& location) const;
+
     Mode mode_;
+    const CatalogSet* catalogs_;
     std::optional<ParseStop> refusal_;
+    std::vector<std::string> skippedRemote_;
+    std::vector<std::string> skippedLocal_;
+    std::string unreadDtd_;
+    std::u16string expectedDtd_;
+    // Files of DTDs a catalog led to: the files they name are read too.
+    std::set<std::u16string> readDtdFiles_;
 };
 
 }  // namespace ostrel::xerces

@@ -183,7 +183,8 @@ HRESULT SAXXMLReader60::Parse(const std::string& location) {
     ReportingParser& parser = keptParser
                                   ? cache->ValidatingParser(bridge)
                                   : ownParser.emplace(cache ? cache->Pool() : nullptr, bridge,
-                                                      ReportingParser::Settings{.validate = schemaValidation_});
+                                                      ReportingParser::Settings{.validate = schemaValidation_,
+                                                                                .catalogs = cache ? cache->Catalogs() : nullptr});
     parser.Attach(bridge, &bridge);
     FileInputSource input(std::move(file), path);
 

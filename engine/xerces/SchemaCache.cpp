@@ -41,7 +41,8 @@ XMLSchemaCache60* XMLSchemaCache60::From(IDispatch* object) {
 ReportingParser& XMLSchemaCache60::ValidatingParser(ErrorSink& sink) {
     if (!parser_)
         parser_ = std::make_unique<ReportingParser>(
-            pool_.get(), sink, ReportingParser::Settings{.validate = true, .mode = ResourceResolver::Mode::Instance});
+            pool_.get(), sink, ReportingParser::Settings{.validate = true, .mode = ResourceResolver::Mode::Instance,
+                                                        .catalogs = catalogs_.get()});
     return *parser_;
 }
 
@@ -62,6 +63,8 @@ HRESULT XMLSchemaCache60::add(WideView namespaceURI, const Variant& schema) {
         return FailWith(E_INVALIDARG, std::string_view("A schema is added by the path of its file"));
     try {
         return Add(namespaceURI, ToNarrow(schema.bstrVal()));
+    } catch (const CatalogError& error) {
+        return FailWith(codes::kCannotOpen, std::string_view(error.what()));
     } catch (const std::bad_alloc&) {
         return FailWith(codes::kOutOfMemory, std::string_view("Out of memory while loading the schema"));
     } catch (...) {
@@ -73,7 +76,8 @@ HRESULT XMLSchemaCache60::Add(WideView namespaceURI, const std::string& location
     if (IsRemoteLocation(location))
         return FailWith(codes::kRemoteRefused, "The remote schema '" + location +
                                                    "' is not fetched: only local files are read");
-    const std::string path = LocalPathOf(location);
+    // One file under two spellings is one schema.
+    const std::string path = CanonicalPath(LocalPathOf(location));
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
         return FailWith(codes::kCannotOpen,
@@ -88,16 +92,22 @@ HRESULT XMLSchemaCache60::Add(WideView namespaceURI, const std::string& location
         if (IsSame(entry, {entry.source, status.st_size, status.st_mtim})) return S_OK;
     }
     const Entry added{{path, std::u16string(namespaceURI)}, status.st_size, status.st_mtim};
-    if (lastFailure_ && IsSame(lastFailure_->entry, added))
+    if (lastFailure_ && IsSame(lastFailure_->entry, added)) {
+        skipped_ = lastFailure_->skipped;
+        errors_ = lastFailure_->errors;
         return FailWith(lastFailure_->code, lastFailure_->description);
+    }
     next.push_back(added);
 
+    if (!catalogs_) catalogs_ = CatalogSet::Load({});
     std::vector<SchemaSource> sources;
     for (const Entry& entry : next) sources.push_back(entry.source);
     SchemaLoadResult loaded;
-    RunOnParserThread([&] { loaded = LoadSchemas(sources); });
+    RunOnParserThread([&] { loaded = LoadSchemas(sources, catalogs_.get()); });
+    skipped_ = loaded.skipped;
+    errors_ = loaded.errors;
     if (!loaded.pool) {
-        lastFailure_ = Failure{added, loaded.code, loaded.description};
+        lastFailure_ = Failure{added, loaded.code, loaded.description, loaded.skipped, loaded.errors};
         return FailWith(loaded.code, loaded.description);
     }
     lastFailure_.reset();
@@ -108,3 +118,7 @@ HRESULT XMLSchemaCache60::Add(WideView namespaceURI, const std::string& location
 }
 
 }  // namespace ostrel::xerces
+
+void ostrel::UseCatalogs(IXMLDOMSchemaCollection2& cache, LoadedCatalogs catalogs) {
+    if (auto* own = xerces::XMLSchemaCache60::From(&cache)) own->UseCatalogs(std::move(catalogs));
+}

@@ -11,6 +11,7 @@
 
 #include "../MSXML6_TLB.h"
 #include "../com/RefCounted.h"
+#include "CatalogSet.h"
 #include "ElementPath.h"
 #include "ReportingParser.h"
 #include "SchemaLoader.h"
@@ -29,6 +30,19 @@ public:
     // changed since (size and modification time) does nothing.
     HRESULT add(WideView namespaceURI, const Variant& schema) override;
     HRESULT get_length(std::int32_t* length) override;
+
+    // The catalogs that schema documents, and the DTDs of the documents
+    // checked, are looked up in; set before the first add, else the
+    // environment's and the system's are loaded then.
+    void UseCatalogs(std::shared_ptr<const CatalogSet> catalogs) {
+        if (catalogs == catalogs_) return;
+        parser_.reset();  // it holds the old set
+        catalogs_ = std::move(catalogs);
+    }
+    const CatalogSet* Catalogs() const { return catalogs_.get(); }
+    // What the last add left out, and, when it failed, every error found.
+    const std::vector<std::string>& Skipped() const { return skipped_; }
+    const std::vector<SchemaError>& Errors() const { return errors_; }
 
     // Null until a schema was added.
     xercesc::XMLGrammarPool* Pool() const { return pool_.get(); }
@@ -68,9 +82,14 @@ private:
         Entry entry;
         HRESULT code;
         std::string description;
+        std::vector<std::string> skipped;
+        std::vector<SchemaError> errors;
     };
 
+    std::shared_ptr<const CatalogSet> catalogs_;  // before the parser that uses it
     std::vector<Entry> entries_;
+    std::vector<std::string> skipped_;
+    std::vector<SchemaError> errors_;
     GrammarPool pool_;
     std::unique_ptr<ReportingParser> parser_;  // uses pool_: declared after it, so it goes first
     ElementPath path_;

@@ -16,48 +16,44 @@
 namespace ostrel::xerces {
 namespace {
 
-// Counts the errors of a load and keeps the first, with where it was found.
+// Keeps every error of a load, with where it was found.
 class LoadErrors final : public ErrorSink {
 public:
     void Report(Severity severity, HRESULT code, std::u16string_view message,
                 std::u16string_view systemId, std::uint64_t line, std::uint64_t column) override {
         if (severity == Severity::Warning) return;
-        if (count_++ > 0) return;
-        code_ = code;
-        first_ = ToNarrow(message);
-        where_ = ToNarrow(systemId);
-        line_ = line;
-        column_ = column;
+        errors_.push_back({code, ToNarrow(message), ToNarrow(systemId), line, column});
     }
     void Stop(ParseStop& stop) override {
         stop.reported = true;
         Report(Severity::Fatal, stop.code, stop.description, {}, 0, 0);
     }
     void Fail(HRESULT code, std::string text) {
-        Report(Severity::Fatal, code, ToWide(text), {}, 0, 0);
+        errors_.push_back({code, std::move(text), {}, 0, 0});
     }
 
-    bool Any() const { return count_ > 0; }
-    HRESULT Code() const { return code_; }
+    bool Any() const { return !errors_.empty(); }
+    HRESULT Code() const { return errors_.front().code; }
+    std::vector<SchemaError> Take() { return std::move(errors_); }
 
-    std::string Describe(const std::string& schemaPath) const {
-        std::string text = "The schema '" + schemaPath + "' cannot be loaded: " + first_;
-        if (line_ > 0) {
+    // The first error, after the first document left out: a missing
+    // component is most often the fault of a document that was not read.
+    std::string Describe(const std::string& schemaPath, const std::vector<std::string>& skipped) const {
+        const SchemaError& first = errors_.front();
+        std::string text = "The schema '" + schemaPath + "' cannot be loaded: ";
+        if (!skipped.empty()) text += skipped.front() + ". Then: ";
+        text += first.message;
+        if (first.line > 0) {
             text += " (";
-            if (!where_.empty() && where_ != schemaPath) text += "in '" + where_ + "', ";
-            text += "line " + std::to_string(line_) + ", column " + std::to_string(column_) + ")";
+            if (!first.document.empty() && first.document != schemaPath) text += "in '" + first.document + "', ";
+            text += "line " + std::to_string(first.line) + ", column " + std::to_string(first.column) + ")";
         }
-        if (count_ > 1) text += "; " + std::to_string(count_ - 1) + " more error(s)";
+        if (errors_.size() > 1) text += "; " + std::to_string(errors_.size() - 1) + " more error(s)";
         return text;
     }
 
 private:
-    std::size_t count_ = 0;
-    HRESULT code_ = S_OK;
-    std::string first_;
-    std::string where_;
-    std::uint64_t line_ = 0;
-    std::uint64_t column_ = 0;
+    std::vector<SchemaError> errors_;
 };
 
 void CheckNamespace(const xercesc::Grammar* grammar, const SchemaSource& source, LoadErrors& errors) {
@@ -106,7 +102,7 @@ void PoolDeleter::operator()(xercesc::XMLGrammarPool* pool) const { delete pool;
 
 PooledMemory& MemoryOf(xercesc::XMLGrammarPool& pool) { return static_cast<OwnMemoryGrammarPool&>(pool).Memory(); }
 
-SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources) {
+SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources, const CatalogSet* catalogs) {
     SchemaLoadResult result;
     // Refused before the parser sees it: building such a model would not end.
     if (auto refusal = CheckOccurrenceBounds(sources)) {
@@ -120,12 +116,15 @@ SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources) {
     GrammarPool pool(new OwnMemoryGrammarPool);
     {
         LoadErrors errors;
-        ReportingParser loader(pool.get(), errors, {.validate = false, .mode = ResourceResolver::Mode::Schema});
+        ReportingParser loader(pool.get(), errors,
+                               {.validate = false, .mode = ResourceResolver::Mode::Schema, .catalogs = catalogs});
         for (const SchemaSource& source : sources) {
             LoadOne(loader, source, errors);
+            result.skipped = loader.Resolver().Skipped();
             if (errors.Any()) {
                 result.code = errors.Code();
-                result.description = errors.Describe(source.path);
+                result.description = errors.Describe(source.path, result.skipped);
+                result.errors = errors.Take();
                 return result;
             }
         }

@@ -1,8 +1,12 @@
 // Loads schema documents into a new grammar pool. A schema with any error,
 // in itself or in what it includes or imports, gives no pool at all: a
-// broken schema must never be used to judge documents.
+// broken schema must never be used to judge documents. A document that an
+// include, import or redefine names but that cannot be had is left out, as
+// the XML Schema recommendation allows: the load fails only when something
+// the schema needs from it is then missing.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,13 +27,26 @@ struct PoolDeleter {
 };
 using GrammarPool = std::unique_ptr<xercesc::XMLGrammarPool, PoolDeleter>;
 
+// One error of a schema document, where it is.
+struct SchemaError {
+    HRESULT code = S_OK;
+    std::string message;
+    std::string document;  // empty: the schema itself could not be read
+    std::uint64_t line = 0;
+    std::uint64_t column = 0;
+};
+
 struct SchemaLoadResult {
     GrammarPool pool;  // null on failure
     HRESULT code = S_OK;
     std::string description;
+    std::vector<SchemaError> errors;   // every one, in the order found
+    std::vector<std::string> skipped;  // documents left out, one sentence each
 };
 
-SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources);
+class CatalogSet;
+
+SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources, const CatalogSet* catalogs = nullptr);
 
 class PooledMemory;
 // The memory of a pool that LoadSchemas made.

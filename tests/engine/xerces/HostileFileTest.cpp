@@ -62,9 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSchemaRow{"not_xml", "just words", "cannot be loaded"},
         BrokenSchemaRow{"xml_not_a_schema", "<FileMapping version='1'/>", "cannot be loaded"},
         BrokenSchemaRow{"facet_error", kXs + "<xs:simpleType name='t'><xs:restriction base='xs:int'><xs:minInclusive value='ten'/></xs:restriction></xs:simpleType></xs:schema>", "ten"},
-        BrokenSchemaRow{"missing_include", kXs + "<xs:include schemaLocation='nowhere.xsd'/></xs:schema>", "nowhere.xsd"},
-        BrokenSchemaRow{"missing_import", kXs + "<xs:import namespace='urn:x' schemaLocation='nowhere.xsd'/></xs:schema>", "nowhere.xsd"},
-        BrokenSchemaRow{"remote_import", kXs + "<xs:import namespace='urn:x' schemaLocation='https://192.0.2.1/x.xsd'/></xs:schema>", "https://192.0.2.1/x.xsd"}),
+        // Documents that cannot be had fail a schema that needs something from them.
+        BrokenSchemaRow{"missing_include", kXs + "<xs:include schemaLocation='nowhere.xsd'/><xs:element name='FileMapping' type='T'/></xs:schema>", "nowhere.xsd"},
+        BrokenSchemaRow{"missing_import", kXs + "<xs:import namespace='urn:x' schemaLocation='nowhere.xsd'/><xs:element name='FileMapping' type='x:T' xmlns:x='urn:x'/></xs:schema>", "nowhere.xsd"},
+        BrokenSchemaRow{"remote_import", kXs + "<xs:import namespace='urn:x' schemaLocation='https://192.0.2.1/x.xsd'/><xs:element name='FileMapping' type='x:T' xmlns:x='urn:x'/></xs:schema>", "https://192.0.2.1/x.xsd"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(HostileSchemaTest, IncludeCyclesLoadOnce) {

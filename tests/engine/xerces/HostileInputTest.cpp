@@ -120,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
             return dtd + "]><FileMapping version='1'>&l10;</FileMapping>"; }, Verdict::Invalid, "would expand to more than"},
         HostileDocument{"quadratic_blowup", [] {
             return "<!DOCTYPE FileMapping [<!ENTITY big '" + std::string(500000, 'x') + "'>]><FileMapping version='1'>" + Repeat("&big;", 1000) + "</FileMapping>"; }, Verdict::Invalid, "expand to more than"},
-        HostileDocument{"remote_dtd", [] { return "<!DOCTYPE FileMapping SYSTEM 'http://192.0.2.1/x.dtd'>" + kValidMapping; }, Verdict::Invalid, "http://192.0.2.1/x.dtd"},
+        // Not read, and not needed to validate against the schema.
+        HostileDocument{"remote_dtd", [] { return "<!DOCTYPE FileMapping SYSTEM 'http://192.0.2.1/x.dtd'>" + kValidMapping; }, Verdict::Valid, "is VALID."},
         HostileDocument{"remote_schema_hint_not_followed", [] {
             return std::string("<FileMapping version='1' xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xsi:noNamespaceSchemaLocation='http://192.0.2.1/x.xsd'><Mapping id='a'><Source>s</Source><Target>t</Target></Mapping></FileMapping>"); }, Verdict::Valid, "is VALID."}),
     [](const auto& info) { return info.param.name; });

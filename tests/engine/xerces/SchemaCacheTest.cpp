@@ -85,8 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSchema{"not_a_schema", "<root><child/></root>", "cannot be loaded"},
         BrokenSchema{"unknown_type", XS_OPEN R"(<xs:element name="a" type="Nope"/></xs:schema>)", "Nope"},
         BrokenSchema{"bad_facet", XS_OPEN R"(<xs:simpleType name="t"><xs:restriction base="xs:string"><xs:maxLength value="-3"/></xs:restriction></xs:simpleType></xs:schema>)", "cannot be loaded"},
-        BrokenSchema{"missing_include", XS_OPEN R"(<xs:include schemaLocation="gone.xsd"/></xs:schema>)", "gone.xsd"},
-        BrokenSchema{"missing_import", XS_OPEN R"(<xs:import namespace="urn:x" schemaLocation="gone.xsd"/></xs:schema>)", "gone.xsd"}),
+        // Left out, and then missed.
+        BrokenSchema{"missing_include", XS_OPEN R"(<xs:include schemaLocation="gone.xsd"/><xs:element name="a" type="T"/></xs:schema>)", "gone.xsd"},
+        BrokenSchema{"missing_import", XS_OPEN R"(<xs:import namespace="urn:x" schemaLocation="gone.xsd"/><xs:element name="a" type="x:T" xmlns:x="urn:x"/></xs:schema>)", "gone.xsd"}),
     [](const auto& info) { return info.param.name; });
 #undef XS_OPEN
 

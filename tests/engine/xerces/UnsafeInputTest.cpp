@@ -76,9 +76,13 @@ TEST_P(RemoteDocumentTest, FailsAtOnceNamingTheUrl) {
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, RemoteDocumentTest,
-    ::testing::Values(RemoteCase{"dtd", std::string("<!DOCTYPE r SYSTEM '") + kRemote + "'><r/>"},
-                      RemoteCase{"entity", std::string("<!DOCTYPE r [<!ENTITY x SYSTEM '") + kRemote + "'>]><r>&x;</r>"}),
+    ::testing::Values(RemoteCase{"entity", std::string("<!DOCTYPE r [<!ENTITY x SYSTEM '") + kRemote + "'>]><r>&x;</r>"}),
     [](const auto& info) { return info.param.name; });
+
+TEST_F(UnsafeInputTest, RemoteDtdIsNotReadAndTheParseGoesOn) {
+    const ParseResult result = TimedParse(std::string("<!DOCTYPE r SYSTEM '") + kRemote + "'><r/>", 2);
+    EXPECT_EQ(result.status, S_OK) << result.description;
+}
 
 class RemoteSchemaTest : public ::testing::TestWithParam<RemoteCase> {};
 
@@ -96,8 +100,8 @@ TEST_P(RemoteSchemaTest, FailsAtOnceNamingTheUrl) {
 INSTANTIATE_TEST_SUITE_P(
     Schemas, RemoteSchemaTest,
     ::testing::Values(
-        RemoteCase{"include", std::string(XS_OPEN "<xs:include schemaLocation='") + kRemote + "'/></xs:schema>"},
-        RemoteCase{"import", std::string(XS_OPEN "<xs:import namespace='urn:x' schemaLocation='") + kRemote + "'/></xs:schema>"},
+        RemoteCase{"include", std::string(XS_OPEN "<xs:include schemaLocation='") + kRemote + "'/><xs:element name='r' type='T'/></xs:schema>"},
+        RemoteCase{"import", std::string(XS_OPEN "<xs:import namespace='urn:x' schemaLocation='") + kRemote + "'/><xs:element name='r' type='x:T' xmlns:x='urn:x'/></xs:schema>"},
         RemoteCase{"dtd", std::string("<!DOCTYPE xs:schema SYSTEM '") + kRemote + "'>" XS_OPEN "</xs:schema>"}),
     [](const auto& info) { return info.param.name; });
 #undef XS_OPEN

@@ -1,0 +1,37 @@
+#include "SchemaCheck.h"
+
+#include "com/ErrorInfo.h"
+#include "com/WideText.h"
+#include "xerces/SchemaCache.h"
+
+namespace ostrel {
+
+SchemaCheck CheckSchemas(const std::vector<std::string>& schemaPaths, const LoadedCatalogs& catalogs) {
+    SchemaCheck check;
+    const ComPtr<IXMLDOMSchemaCollection2> cache = CreateXMLSchemaCache60();
+    xerces::XMLSchemaCache60& own = *xerces::XMLSchemaCache60::From(cache.get());
+    own.UseCatalogs(catalogs);
+    check.loaded = true;
+    std::string last;
+    for (const std::string& path : schemaPaths) {
+        last = path;
+        const HRESULT status = cache->add(u"", Variant::FromText(ToWide(path)));
+        if (SUCCEEDED(status)) continue;
+        check.loaded = false;
+        std::u16string description;
+        if (own.Errors().empty() && TakeErrorDescription(description))
+            check.problems.push_back({SchemaProblem::Kind::Error, path, 0, 0, ToNarrow(description)});
+        for (const xerces::SchemaError& error : own.Errors())
+            check.problems.push_back({SchemaProblem::Kind::Error, error.document.empty() ? path : error.document,
+                                      error.line, error.column, error.message});
+        ClearErrorInfo();
+        break;  // what follows would be loaded against a set that failed
+    }
+    // Each add loads the whole set again: the last one left out all there is.
+    std::vector<SchemaProblem> skipped;
+    for (const std::string& text : own.Skipped()) skipped.push_back({SchemaProblem::Kind::Warning, last, 0, 0, text});
+    check.problems.insert(check.problems.begin(), skipped.begin(), skipped.end());
+    return check;
+}
+
+}  // namespace ostrel

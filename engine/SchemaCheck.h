@@ -1,0 +1,29 @@
+// Checking a set of schema documents alone, before any document is
+// validated against them: every error, with the document it is in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Catalogs.h"
+
+namespace ostrel {
+
+struct SchemaProblem {
+    enum class Kind { Warning, Error } kind = Kind::Error;
+    std::string document;  // the schema document the problem is in
+    std::uint64_t line = 0;  // 0: no place within it
+    std::uint64_t column = 0;
+    std::string message;
+};
+
+struct SchemaCheck {
+    bool loaded = false;
+    std::vector<SchemaProblem> problems;  // warnings (documents left out) first
+};
+
+// Loads `schemaPaths` together into one schema cache, as a validation would.
+SchemaCheck CheckSchemas(const std::vector<std::string>& schemaPaths, const LoadedCatalogs& catalogs);
+
+}  // namespace ostrel

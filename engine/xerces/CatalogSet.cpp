@@ -1,0 +1,170 @@
+#include "CatalogSet.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include <libxml/catalog.h>
+#include <libxml/parser.h>
+#include <libxml/xmlIO.h>
+#include <libxml/xmlerror.h>
+
+#include "FileInput.h"
+
+namespace ostrel::xerces {
+namespace {
+
+constexpr const char* kDefaultSystemCatalog = "/etc/xml/catalog";
+constexpr const char* kCatalogNamespace = "urn:oasis:names:tc:entity:xmlns:xml:catalog";
+
+const char* Text(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
+const xmlChar* XmlText(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
+// libxml2 would otherwise write its complaints about a catalog to stderr.
+void Silent(void*, const char*, ...) {}
+void SilentStructured(void*, xmlErrorPtr) {}
+
+int LocalOnlyMatch(const char* location) { return location && !IsRemoteLocation(location); }
+
+xmlExternalEntityLoader defaultLoader = nullptr;
+
+xmlParserInputPtr LocalOnlyLoader(const char* url, const char* id, xmlParserCtxtPtr context) {
+    if (url && IsRemoteLocation(url)) return nullptr;
+    return defaultLoader(url, id, context);
+}
+
+// Once per process, before any catalog is read: libxml2 may open files by
+// its own input handlers (which include http and ftp) and entity loader;
+// both are narrowed to local files here.
+void PrepareLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        xmlCleanupInputCallbacks();
+        xmlRegisterInputCallbacks(LocalOnlyMatch, xmlFileOpen, xmlFileRead, xmlFileClose);
+        defaultLoader = xmlGetExternalEntityLoader();
+        xmlSetExternalEntityLoader(LocalOnlyLoader);
+        xmlThrDefSetGenericErrorFunc(nullptr, Silent);
+        xmlSetGenericErrorFunc(nullptr, Silent);
+        xmlThrDefSetStructuredErrorFunc(nullptr, SilentStructured);
+        xmlSetStructuredErrorFunc(nullptr, SilentStructured);
+    });
+}
+
+std::string Trimmed(const char* message) {
+    std::string text = message ? message : "";
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+// Reads the whole catalog once to be sure it is one: libxml2 itself only
+// reads it at the first look-up and then passes over a broken one.
+void CheckIsCatalog(const std::string& path) {
+    OpenFailure failure;
+    if (OpenRegularFile(path, failure).descriptor() < 0)
+        throw CatalogError("The catalog '" + path + "' cannot be read: " + failure.description);
+    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
+    if (!context) throw std::bad_alloc();
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(
+        xmlCtxtReadFile(context.get(), path.c_str(), nullptr,
+                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+        xmlFreeDoc);
+    if (!document) {
+        const xmlError* error = xmlCtxtGetLastError(context.get());
+        std::ostringstream text;
+        text << "The catalog '" << path << "' is not well-formed XML";
+        if (error) text << " (line " << error->line << "): " << Trimmed(error->message);
+        throw CatalogError(text.str());
+    }
+    const xmlNode* root = xmlDocGetRootElement(document.get());
+    const bool isCatalog = root && std::strcmp(Text(root->name), "catalog") == 0 && root->ns &&
+                           std::strcmp(Text(root->ns->href), kCatalogNamespace) == 0;
+    if (!isCatalog)
+        throw CatalogError("The file '" + path + "' is not an XML catalog: its root element is not <catalog> in " +
+                           "the namespace " + kCatalogNamespace);
+}
+
+std::vector<std::string> EnvironmentCatalogs() {
+    std::vector<std::string> files;
+    const char* value = std::getenv("XML_CATALOG_FILES");
+    if (!value) return files;
+    std::istringstream words(value);
+    for (std::string word; words >> word;) files.push_back(word);
+    return files;
+}
+
+std::optional<std::string> Taken(xmlChar* found) {
+    if (!found) return std::nullopt;
+    std::string text = Text(found);
+    xmlFree(found);
+    return text;
+}
+
+}  // namespace
+
+struct CatalogSet::Catalog {
+    explicit Catalog(xmlCatalogPtr c) : catalog(c) {}
+    ~Catalog() { xmlFreeCatalog(catalog); }
+    xmlCatalogPtr catalog;
+};
+
+std::string SystemCatalogPath() {
+    const char* chosen = std::getenv("OSTREL_SYSTEM_CATALOG");
+    return chosen && *chosen ? chosen : kDefaultSystemCatalog;
+}
+
+CatalogSet::~CatalogSet() = default;
+
+std::shared_ptr<const CatalogSet> CatalogSet::Load(const CatalogChoice& choice) {
+    PrepareLibrary();
+    std::shared_ptr<CatalogSet> set(new CatalogSet);
+    for (const std::string& file : choice.files) set->Add(file, true);
+    if (choice.useEnvironment)
+        for (const std::string& file : EnvironmentCatalogs()) set->Add(file, true);
+    if (choice.useSystemCatalog) set->Add(SystemCatalogPath(), false);
+    return set;
+}
+
+void CatalogSet::Add(const std::string& file, bool mustExist) {
+    std::error_code error;
+    const std::string local = LocalPathOf(file);
+    if (IsRemoteLocation(file))
+        throw CatalogError("The catalog '" + file + "' is remote: only local catalogs are read");
+    const std::string path = std::filesystem::absolute(local, error).lexically_normal().string();
+    if (!mustExist && !std::filesystem::exists(path, error)) return;
+    for (const std::string& known : files_)
+        if (known == path) return;
+    CheckIsCatalog(path);
+    xmlCatalogPtr catalog = xmlLoadACatalog(path.c_str());
+    if (!catalog) throw CatalogError("The catalog '" + path + "' cannot be loaded");
+    catalogs_.push_back(std::make_unique<Catalog>(catalog));
+    files_.push_back(path);
+}
+
+std::optional<std::string> CatalogSet::ResolveSystem(std::string_view publicId, std::string_view systemId) const {
+    if (catalogs_.empty() || (publicId.empty() && systemId.empty())) return std::nullopt;
+    const std::string publicText(publicId), systemText(systemId);
+    const std::lock_guard lock(mutex_);
+    for (const auto& entry : catalogs_) {
+        auto found = Taken(xmlACatalogResolve(entry->catalog, publicId.empty() ? nullptr : XmlText(publicText.c_str()),
+                                              systemId.empty() ? nullptr : XmlText(systemText.c_str())));
+        if (found) return found;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CatalogSet::ResolveUri(std::string_view uri) const {
+    if (catalogs_.empty() || uri.empty()) return std::nullopt;
+    const std::string text(uri);
+    const std::lock_guard lock(mutex_);
+    for (const auto& entry : catalogs_) {
+        auto found = Taken(xmlACatalogResolveURI(entry->catalog, XmlText(text.c_str())));
+        if (found) return found;
+    }
+    return std::nullopt;
+}
+
+}  // namespace ostrel::xerces
+
+ostrel::LoadedCatalogs ostrel::LoadCatalogs(const CatalogChoice& choice) { return xerces::CatalogSet::Load(choice); }
