@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 // Each worker takes the next file nobody has taken yet, on its own checker.
 void Work(const std::vector<InputFile>& files, const BatchSettings& settings,
           std::atomic<std::size_t>& nextFile, ResultBoard& board) {
-    FileChecker checker(settings.schemaPath, settings.format, settings.maxMemory);
+    FileChecker checker(settings.schemaPaths, settings.catalogs, settings.format, settings.maxMemory);
     for (std::size_t index = nextFile++; index < files.size(); index = nextFile++)
         board.Post(index, checker.Check(files[index]));
 }
@@ -54,7 +54,7 @@ Tally RunBatch(const std::vector<InputFile>& files, const BatchSettings& setting
 
     OutcomePrinter printer(settings.format, files.size());
     Tally tally;
-    RunFacts run{{settings.schemaPath}, {}};
+    RunFacts run{settings.schemaPaths, {}};
     for (std::size_t printed = 0; printed < files.size();) {
         for (FileOutcome& outcome : board.TakeInOrder(printed, 50ms)) {
             printer.Print(outcome);

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "Catalogs.h"
+
 #include "CommandLine.h"
 #include "InputFile.h"
 #include "Tally.h"
@@ -12,7 +14,8 @@
 namespace ostrel::cli {
 
 struct BatchSettings {
-    std::string schemaPath;
+    std::vector<std::string> schemaPaths;
+    LoadedCatalogs catalogs;
     OutputFormat format = OutputFormat::Report;
     unsigned jobs = 1;
     std::uint64_t maxMemory = 0;  // per file; 0: the engine's default

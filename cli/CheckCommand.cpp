@@ -12,6 +12,7 @@
 #include "ParserLibrary.h"
 #include "OutcomeText.h"
 #include "ReadableFile.h"
+#include "SchemaCheckOutput.h"
 #include "StandardInputCopy.h"
 
 namespace ostrel::cli {
@@ -56,10 +57,11 @@ bool FinishOutput() {
 }  // namespace
 
 int RunCheckCommand(const Options& options) {
-    if (const std::optional<std::string> reason = WhyUnreadable(options.schemaPath)) {
-        Complain(CannotReadMessage(options.schemaPath, *reason));
-        return kExitFailed;
-    }
+    for (const std::string& schema : options.schemaPaths)
+        if (const std::optional<std::string> reason = WhyUnreadable(schema)) {
+            Complain(CannotReadMessage(schema, *reason));
+            return kExitFailed;
+        }
     const std::unique_ptr<StandardInputCopy> standardInput =
         NamesStandardInput(options) ? std::make_unique<StandardInputCopy>() : nullptr;
 
@@ -69,8 +71,17 @@ int RunCheckCommand(const Options& options) {
         return kExitFailed;
     }
     try {
+        const LoadedCatalogs catalogs = LoadCatalogs(
+            {.files = options.catalogs, .useSystemCatalog = !options.noSystemCatalog});
+        if (options.files.empty() && IsWholeRunFormat(options.format)) {
+            Complain("schemas checked alone are printed in the report, brief or gnu format");
+            return kExitFailed;
+        }
+        if (options.files.empty())
+            return PrintSchemaCheck(options.schemaPaths, catalogs, options.format) && FinishOutput() ? kExitValid
+                                                                                                    : kExitFailed;
         const Tally tally = RunBatch(InputFiles(options, standardInput.get()),
-                                     {options.schemaPath, options.format, JobsFor(options), options.maxMemory});
+                                     {options.schemaPaths, catalogs, options.format, JobsFor(options), options.maxMemory});
         return FinishOutput() ? tally.ExitStatus() : kExitFailed;
     } catch (const std::exception& failure) {
         Complain(failure.what());

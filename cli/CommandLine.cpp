@@ -45,10 +45,20 @@ std::string ApplyVersion(Options& options, std::string_view, std::string_view) {
 }
 
 std::string ApplySchema(Options& options, std::string_view spelled, std::string_view value) {
-    if (!options.schemaPath.empty()) return "the schema is given more than once";
     if (value.empty()) return "option " + Quoted(spelled) + " needs a schema file";
     if (value == kStandardInputArgument) return "the schema cannot be read from standard input";
-    options.schemaPath = value;
+    options.schemaPaths.emplace_back(value);
+    return {};
+}
+
+std::string ApplyCatalog(Options& options, std::string_view spelled, std::string_view value) {
+    if (value.empty()) return "option " + Quoted(spelled) + " needs a catalog file";
+    options.catalogs.emplace_back(value);
+    return {};
+}
+
+std::string ApplyNoSystemCatalog(Options& options, std::string_view, std::string_view) {
+    options.noSystemCatalog = true;
     return {};
 }
 
@@ -101,6 +111,8 @@ struct OptionWord {
 // A new option is one more line here.
 constexpr OptionWord kOptionWords[] = {
     {"schema", 's', true, ApplySchema},
+    {"catalog", 0, true, ApplyCatalog},
+    {"no-system-catalog", 0, false, ApplyNoSystemCatalog},
     {"jobs", 'j', true, ApplyJobs},
     {"format", 0, true, ApplyFormat},
     {"max-memory", 0, true, ApplyMaxMemory},
@@ -196,8 +208,7 @@ private:
 
 std::string CheckComplete(const Options& options) {
     if (options.help || options.version) return {};
-    if (options.schemaPath.empty()) return "no schema given (use -s SCHEMA.xsd)";
-    if (options.files.empty()) return "no XML files given";
+    if (options.schemaPaths.empty()) return "no schema given (use -s SCHEMA.xsd)";
     std::size_t fromStandardInput = 0;
     for (const std::string& file : options.files)
         if (file == kStandardInputArgument) ++fromStandardInput;

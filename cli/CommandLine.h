@@ -22,8 +22,10 @@ constexpr bool IsWholeRunFormat(OutputFormat format) {
 inline constexpr std::string_view kStandardInputArgument = "-";
 
 struct Options {
-    std::string schemaPath;
-    std::vector<std::string> files;  // in argument order; "-" is standard input
+    std::vector<std::string> schemaPaths;  // one or more, in argument order
+    std::vector<std::string> catalogs;     // --catalog, in argument order
+    bool noSystemCatalog = false;
+    std::vector<std::string> files;  // in argument order; "-" is standard input; none: check the schemas alone
     OutputFormat format = OutputFormat::Report;
     unsigned jobs = 0;  // 0: one per core
     std::uint64_t maxMemory = 0;  // bytes a file's check may take; 0: the engine's default

@@ -19,8 +19,9 @@ FileOutcome Unreadable(const InputFile& file, std::string_view reason) {
 
 }  // namespace
 
-FileChecker::FileChecker(std::string schemaPath, OutputFormat format, std::uint64_t maxMemory)
-    : schemaPath_(std::move(schemaPath)), format_(format), maxMemory_(maxMemory) {}
+FileChecker::FileChecker(std::vector<std::string> schemaPaths, LoadedCatalogs catalogs, OutputFormat format,
+                         std::uint64_t maxMemory)
+    : schemaPaths_(std::move(schemaPaths)), catalogs_(std::move(catalogs)), format_(format), maxMemory_(maxMemory) {}
 
 FileChecker::~FileChecker() = default;
 
@@ -29,6 +30,7 @@ TXMLFileReader& FileChecker::Reader() {
         reader_ = std::make_unique<TXMLFileReader>();
         reader_->Silent = true;
         reader_->MaxMemory = maxMemory_;
+        reader_->UseCatalogs(catalogs_);
     }
     return *reader_;
 }
@@ -61,7 +63,7 @@ FileOutcome FileChecker::Validate(const InputFile& file) {
     // A copy of standard input is read under its own path; the user knows
     // it by its name only.
     const TRunOutcome run = ValidateAndReport(reader, {.DocumentPath = file.path, .ShownName = file.name,
-                                                       .SchemaPaths = {schemaPath_}, .Hooks = {}});
+                                                       .SchemaPaths = schemaPaths_, .Hooks = {}});
     if (IsWholeRunFormat(format_))
         return {run.Verdict, {}, {}, {file.name, run.Verdict, ReasonLine(run.FailureReason), run.Messages}};
     const FileRun facts{file.name, run.Verdict, run.Report, run.Messages.get(), run.FailureReason};

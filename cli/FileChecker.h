@@ -5,6 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "Catalogs.h"
 
 #include "CommandLine.h"
 #include "FileOutcome.h"
@@ -16,7 +19,8 @@ namespace ostrel::cli {
 
 class FileChecker {
 public:
-    FileChecker(std::string schemaPath, OutputFormat format, std::uint64_t maxMemory = 0);
+    FileChecker(std::vector<std::string> schemaPaths, LoadedCatalogs catalogs, OutputFormat format,
+                std::uint64_t maxMemory = 0);
     ~FileChecker();
     FileChecker(const FileChecker&) = delete;
     FileChecker& operator=(const FileChecker&) = delete;
@@ -28,7 +32,8 @@ private:
     FileOutcome Failed(const InputFile& file, std::string_view reason) const;
     TXMLFileReader& Reader();
 
-    std::string schemaPath_;
+    std::vector<std::string> schemaPaths_;
+    LoadedCatalogs catalogs_;
     OutputFormat format_;
     std::uint64_t maxMemory_;
     std::unique_ptr<TXMLFileReader> reader_;

@@ -4,11 +4,19 @@ namespace ostrel::cli {
 
 const std::string_view kHelpText =
     R"(Usage: ostrel-check [OPTION]... -s SCHEMA.xsd FILE.xml...
+  or:  ostrel-check [OPTION]... -s SCHEMA.xsd...
 Validates each FILE against the XML Schema SCHEMA and prints, per file, the
-report the Ostrel window shows. With FILE '-', reads standard input.
+report the Ostrel window shows. With FILE '-', reads standard input. With no
+FILE, checks that the schemas load and lists every error in them (formats
+report, brief and gnu).
 
 Options (long options may be shortened while unambiguous; '--' ends them):
-  -s, --schema=SCHEMA   the schema to validate against (required)
+  -s, --schema=SCHEMA   a schema to validate against (required; repeat it
+                        for schemas of several namespaces)
+      --catalog=FILE    look published schemas and DTDs up in this XML
+                        catalog first (repeatable, asked in order); then
+                        come XML_CATALOG_FILES and /etc/xml/catalog
+      --no-system-catalog  leave /etc/xml/catalog out
   -j, --jobs=N          validate N files at a time (default: one per core);
                         output stays in the order of the files
       --format=FORMAT   report  the full report per file, a blank line between

@@ -1,10 +1,24 @@
 #include "SchemaCheck.h"
 
+#include <filesystem>
+
 #include "com/ErrorInfo.h"
 #include "com/WideText.h"
 #include "xerces/SchemaCache.h"
 
 namespace ostrel {
+namespace {
+
+// Errors name files by their canonical path; the schemas the user named are
+// shown as the user wrote them.
+std::string Shown(const std::string& document, const std::vector<std::string>& schemaPaths) {
+    std::error_code error;
+    for (const std::string& path : schemaPaths)
+        if (std::filesystem::weakly_canonical(path, error).string() == document) return path;
+    return document;
+}
+
+}  // namespace
 
 SchemaCheck CheckSchemas(const std::vector<std::string>& schemaPaths, const LoadedCatalogs& catalogs) {
     SchemaCheck check;
@@ -22,7 +36,7 @@ SchemaCheck CheckSchemas(const std::vector<std::string>& schemaPaths, const Load
         if (own.Errors().empty() && TakeErrorDescription(description))
             check.problems.push_back({SchemaProblem::Kind::Error, path, 0, 0, ToNarrow(description)});
         for (const xerces::SchemaError& error : own.Errors())
-            check.problems.push_back({SchemaProblem::Kind::Error, error.document.empty() ? path : error.document,
+            check.problems.push_back({SchemaProblem::Kind::Error, error.document.empty() ? path : Shown(error.document, schemaPaths),
                                       error.line, error.column, error.message});
         ClearErrorInfo();
         break;  // what follows would be loaded against a set that failed

@@ -31,6 +31,9 @@ _ostrel_check() {
         -s | --schema)
             _ostrel_check_files '*.[xX][sS][dD]' "$cur"
             return ;;
+        --catalog)
+            _ostrel_check_files '*.[xX][mM][lL]' "$cur"
+            return ;;
         --format)
             mapfile -t COMPREPLY < <(compgen -W "report brief gnu json sarif junit" -- "$cur")
             return ;;
@@ -40,7 +43,7 @@ _ostrel_check() {
     esac
 
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "-s --schema= -j --jobs= --format= -h --help --version --" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "-s --schema= --catalog= --no-system-catalog -j --jobs= --format= -h --help --version --" -- "$cur")
         [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null || true
         return
     fi

@@ -7,6 +7,7 @@
 
 #include <libxml/catalog.h>
 #include <libxml/parser.h>
+#include <libxml/uri.h>
 #include <libxml/xmlIO.h>
 #include <libxml/xmlerror.h>
 
@@ -58,9 +59,65 @@ std::string Trimmed(const char* message) {
     return text;
 }
 
-// Reads the whole catalog once to be sure it is one: libxml2 itself only
-// reads it at the first look-up and then passes over a broken one.
-void CheckIsCatalog(const std::string& path) {
+// An entry that maps every identifier ending so (OASIS XML Catalogs 1.1),
+// which libxml2 does not know.
+struct SuffixEntry {
+    std::string suffix;
+    std::string target;
+};
+
+struct SuffixEntries {
+    std::vector<SuffixEntry> system;
+    std::vector<SuffixEntry> uri;
+};
+
+bool InCatalogNamespace(const xmlNode& node) {
+    return node.type == XML_ELEMENT_NODE && node.ns && std::strcmp(Text(node.ns->href), kCatalogNamespace) == 0;
+}
+
+std::string Attribute(const xmlNode& node, const char* name) {
+    xmlChar* value = xmlGetProp(&node, XmlText(name));
+    std::string text = value ? Text(value) : "";
+    xmlFree(value);
+    return text;
+}
+
+// The target of an entry, made absolute against the entry's xml:base or
+// the catalog's own location.
+std::string Target(xmlDoc& document, const xmlNode& node, const std::string& uri) {
+    xmlChar* base = xmlNodeGetBase(&document, &node);
+    xmlChar* absolute = xmlBuildURI(XmlText(uri.c_str()), base);
+    std::string text = absolute ? Text(absolute) : uri;
+    xmlFree(absolute);
+    xmlFree(base);
+    return text;
+}
+
+void CollectSuffixes(xmlDoc& document, const xmlNode& parent, SuffixEntries& entries) {
+    for (const xmlNode* node = parent.children; node; node = node->next) {
+        if (!InCatalogNamespace(*node)) continue;
+        const std::string name = Text(node->name);
+        if (name == "group") CollectSuffixes(document, *node, entries);
+        else if (name == "systemSuffix")
+            entries.system.push_back({Attribute(*node, "systemIdSuffix"), Target(document, *node, Attribute(*node, "uri"))});
+        else if (name == "uriSuffix")
+            entries.uri.push_back({Attribute(*node, "uriSuffix"), Target(document, *node, Attribute(*node, "uri"))});
+    }
+}
+
+std::optional<std::string> LongestSuffixMatch(const std::vector<SuffixEntry>& entries, std::string_view id) {
+    const SuffixEntry* best = nullptr;
+    for (const SuffixEntry& entry : entries)
+        if (!entry.suffix.empty() && id.ends_with(entry.suffix) && (!best || entry.suffix.size() > best->suffix.size()))
+            best = &entry;
+    if (!best) return std::nullopt;
+    return best->target;
+}
+
+// Reads the whole catalog once to be sure it is one (libxml2 itself only
+// reads it at the first look-up and then passes over a broken one), and
+// keeps its suffix entries.
+SuffixEntries ReadCatalog(const std::string& path) {
     OpenFailure failure;
     if (OpenRegularFile(path, failure).descriptor() < 0)
         throw CatalogError("The catalog '" + path + "' cannot be read: " + failure.description);
@@ -83,6 +140,9 @@ void CheckIsCatalog(const std::string& path) {
     if (!isCatalog)
         throw CatalogError("The file '" + path + "' is not an XML catalog: its root element is not <catalog> in " +
                            "the namespace " + kCatalogNamespace);
+    SuffixEntries entries;
+    CollectSuffixes(*document, *root, entries);
+    return entries;
 }
 
 std::vector<std::string> EnvironmentCatalogs() {
@@ -104,9 +164,12 @@ std::optional<std::string> Taken(xmlChar* found) {
 }  // namespace
 
 struct CatalogSet::Catalog {
-    explicit Catalog(xmlCatalogPtr c) : catalog(c) {}
+    Catalog(xmlCatalogPtr c, SuffixEntries s) : catalog(c), suffixes(std::move(s)) {}
     ~Catalog() { xmlFreeCatalog(catalog); }
+    Catalog(const Catalog&) = delete;
+    Catalog& operator=(const Catalog&) = delete;
     xmlCatalogPtr catalog;
+    SuffixEntries suffixes;
 };
 
 std::string SystemCatalogPath() {
@@ -135,10 +198,10 @@ void CatalogSet::Add(const std::string& file, bool mustExist) {
     if (!mustExist && !std::filesystem::exists(path, error)) return;
     for (const std::string& known : files_)
         if (known == path) return;
-    CheckIsCatalog(path);
+    SuffixEntries suffixes = ReadCatalog(path);
     xmlCatalogPtr catalog = xmlLoadACatalog(path.c_str());
     if (!catalog) throw CatalogError("The catalog '" + path + "' cannot be loaded");
-    catalogs_.push_back(std::make_unique<Catalog>(catalog));
+    catalogs_.push_back(std::make_unique<Catalog>(catalog, std::move(suffixes)));
     files_.push_back(path);
 }
 
@@ -149,6 +212,7 @@ std::optional<std::string> CatalogSet::ResolveSystem(std::string_view publicId, 
     for (const auto& entry : catalogs_) {
         auto found = Taken(xmlACatalogResolve(entry->catalog, publicId.empty() ? nullptr : XmlText(publicText.c_str()),
                                               systemId.empty() ? nullptr : XmlText(systemText.c_str())));
+        if (!found && !systemId.empty()) found = LongestSuffixMatch(entry->suffixes.system, systemId);
         if (found) return found;
     }
     return std::nullopt;
@@ -160,6 +224,7 @@ std::optional<std::string> CatalogSet::ResolveUri(std::string_view uri) const {
     const std::lock_guard lock(mutex_);
     for (const auto& entry : catalogs_) {
         auto found = Taken(xmlACatalogResolveURI(entry->catalog, XmlText(text.c_str())));
+        if (!found) found = LongestSuffixMatch(entry->suffixes.uri, uri);
         if (found) return found;
     }
     return std::nullopt;

@@ -69,12 +69,12 @@ xercesc::InputSource* ResourceResolver::SchemaDocument(Resource& resource) {
         target = Mapped({}, space);
     if (!target) {
         if (IsRemoteLocation(location))
-            skippedRemote_.push_back("The remote schema document '" + location +
+            NoteSkipped(skippedRemote_, "The remote schema document '" + location +
                                      "' is not fetched: only local files are read" + kWayPast);
         return nullptr;  // nothing to read: the parser goes on without it
     }
     if (IsRemoteLocation(*target)) {
-        skippedRemote_.push_back("The catalog maps '" + (location.empty() ? space : location) +
+        NoteSkipped(skippedRemote_, "The catalog maps '" + (location.empty() ? space : location) +
                                  "' to the remote '" + *target + "', which is not fetched");
         return nullptr;
     }
@@ -82,7 +82,7 @@ xercesc::InputSource* ResourceResolver::SchemaDocument(Resource& resource) {
     OpenFailure failure;
     xercesc::InputSource* input = OpenLocal(LocalPathOf(*target), canonical, failure);
     if (!input)
-        skippedLocal_.push_back("The schema document '" + (location.empty() ? *target : location) +
+        NoteSkipped(skippedLocal_, "The schema document '" + (location.empty() ? *target : location) +
                                 "' was not read: " + failure.description);
     return input;
 }
@@ -147,6 +147,12 @@ xercesc::InputSource* ResourceResolver::resolveEntity(Resource* resource) {
 
 std::optional<ParseStop> ResourceResolver::TakeRefusal() {
     return std::exchange(refusal_, std::nullopt);
+}
+
+void ResourceResolver::NoteSkipped(std::vector<std::string>& list, std::string text) {
+    for (const std::string& known : list)
+        if (known == text) return;  // imported from several documents, told once
+    list.push_back(std::move(text));
 }
 
 std::vector<std::string> ResourceResolver::Skipped() const {

@@ -77,7 +77,8 @@ HRESULT XMLSchemaCache60::Add(WideView namespaceURI, const std::string& location
         return FailWith(codes::kRemoteRefused, "The remote schema '" + location +
                                                    "' is not fetched: only local files are read");
     // One file under two spellings is one schema.
-    const std::string path = CanonicalPath(LocalPathOf(location));
+    const std::string shown = LocalPathOf(location);
+    const std::string path = CanonicalPath(shown);
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
         return FailWith(codes::kCannotOpen,
@@ -91,7 +92,7 @@ HRESULT XMLSchemaCache60::Add(WideView namespaceURI, const std::string& location
         }
         if (IsSame(entry, {entry.source, status.st_size, status.st_mtim})) return S_OK;
     }
-    const Entry added{{path, std::u16string(namespaceURI)}, status.st_size, status.st_mtim};
+    const Entry added{{path, shown, std::u16string(namespaceURI)}, status.st_size, status.st_mtim};
     if (lastFailure_ && IsSame(lastFailure_->entry, added)) {
         skipped_ = lastFailure_->skipped;
         errors_ = lastFailure_->errors;

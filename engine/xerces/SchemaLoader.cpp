@@ -38,14 +38,14 @@ public:
 
     // The first error, after the first document left out: a missing
     // component is most often the fault of a document that was not read.
-    std::string Describe(const std::string& schemaPath, const std::vector<std::string>& skipped) const {
+    std::string Describe(const SchemaSource& schema, const std::vector<std::string>& skipped) const {
         const SchemaError& first = errors_.front();
-        std::string text = "The schema '" + schemaPath + "' cannot be loaded: ";
+        std::string text = "The schema '" + schema.shownPath + "' cannot be loaded: ";
         if (!skipped.empty()) text += skipped.front() + ". Then: ";
         text += first.message;
         if (first.line > 0) {
             text += " (";
-            if (!first.document.empty() && first.document != schemaPath) text += "in '" + first.document + "', ";
+            if (!first.document.empty() && first.document != schema.path) text += "in '" + first.document + "', ";
             text += "line " + std::to_string(first.line) + ", column " + std::to_string(first.column) + ")";
         }
         if (errors_.size() > 1) text += "; " + std::to_string(errors_.size() - 1) + " more error(s)";
@@ -123,7 +123,7 @@ SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources, const Cat
             result.skipped = loader.Resolver().Skipped();
             if (errors.Any()) {
                 result.code = errors.Code();
-                result.description = errors.Describe(source.path, result.skipped);
+                result.description = errors.Describe(source, result.skipped);
                 result.errors = errors.Take();
                 return result;
             }

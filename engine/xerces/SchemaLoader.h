@@ -18,7 +18,8 @@
 namespace ostrel::xerces {
 
 struct SchemaSource {
-    std::string path;
+    std::string path;       // canonical: the one name of the file
+    std::string shownPath;  // as the user gave it, for messages
     std::u16string namespaceURI;  // empty: whatever the schema declares
 };
 

@@ -35,9 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UsageCase{"nothing", {}, "no schema given"},
         UsageCase{"no_schema", {"valid.xml"}, "no schema given"},
-        UsageCase{"no_files", {"-s", "FileMapping.xsd"}, "no XML files given"},
         UsageCase{"schema_without_value", {"valid.xml", "-s"}, "option '-s' needs a value"},
-        UsageCase{"schema_twice", {"-s", "FileMapping.xsd", "--schema=broken.xsd", "valid.xml"}, "the schema is given more than once"},
+        UsageCase{"catalog_without_value", {"-s", "FileMapping.xsd", "valid.xml", "--catalog"}, "option '--catalog' needs a value"},
+        UsageCase{"no_system_catalog_with_value", {"--no-system-catalog=no", "-s", "FileMapping.xsd", "valid.xml"}, "option '--no-system-catalog' takes no value"},
         UsageCase{"schema_from_standard_input", {"-s", "-", "valid.xml"}, "the schema cannot be read from standard input"},
         UsageCase{"standard_input_twice", {"-s", "FileMapping.xsd", "-", "-"}, "standard input ('-') can be given only once"},
         UsageCase{"unknown_long_option", {"--frobnicate", "-s", "FileMapping.xsd", "valid.xml"}, "unknown option '--frobnicate'"},

@@ -64,7 +64,7 @@ TEST(DoctypeTest, AnEntityFromAnUnreadDtdIsAnErrorThatSaysSo) {
 }
 
 TEST(DoctypeTest, ADtdACatalogMapsIsReadWithTheModulesBesideIt) {
-    for (const std::string entry : {std::string("<public publicId=\"") + kPublicId + "\" uri=\"dtd/note.dtd\"/>",
+    for (const std::string& entry : {std::string("<public publicId=\"") + kPublicId + "\" uri=\"dtd/note.dtd\"/>",
                                     std::string("<system systemId=\"http://dtd.example.org/note.dtd\" uri=\"dtd/note.dtd\"/>")}) {
         ScratchDir dir;
         WriteDtd(dir);

@@ -1,0 +1,48 @@
+#include "SchemaCheckOutput.h"
+
+#include <cstdio>
+
+namespace ostrel::cli {
+namespace {
+
+const char* KindWord(SchemaProblem::Kind kind) {
+    return kind == SchemaProblem::Kind::Warning ? "warning" : "error";
+}
+
+// FILE:LINE:COLUMN: KIND: MESSAGE, or FILE: KIND: MESSAGE with no place.
+std::string GnuLine(const SchemaProblem& problem) {
+    std::string line = problem.document + ":";
+    if (problem.line > 0) line += std::to_string(problem.line) + ":" + std::to_string(problem.column) + ":";
+    return line + " " + KindWord(problem.kind) + ": " + problem.message + "\n";
+}
+
+std::size_t ErrorCount(const SchemaCheck& check) {
+    std::size_t count = 0;
+    for (const SchemaProblem& problem : check.problems) count += problem.kind == SchemaProblem::Kind::Error;
+    return count;
+}
+
+std::string Summary(const SchemaCheck& check, const std::string& shownName) {
+    if (check.loaded) return shownName + ": schema OK\n";
+    return shownName + ": schema INVALID (" + std::to_string(ErrorCount(check)) + " error(s))\n";
+}
+
+}  // namespace
+
+std::string SchemaCheckText(const SchemaCheck& check, const std::string& shownName, OutputFormat format) {
+    std::string text;
+    if (format != OutputFormat::Brief)
+        for (const SchemaProblem& problem : check.problems) text += GnuLine(problem);
+    if (format != OutputFormat::Gnu || check.loaded) text += Summary(check, shownName);
+    return text;
+}
+
+bool PrintSchemaCheck(const std::vector<std::string>& schemaPaths, const LoadedCatalogs& catalogs,
+                      OutputFormat format) {
+    const SchemaCheck check = CheckSchemas(schemaPaths, catalogs);
+    const std::string text = SchemaCheckText(check, schemaPaths.front(), format);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return check.loaded;
+}
+
+}  // namespace ostrel::cli

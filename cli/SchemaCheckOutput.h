@@ -1,0 +1,22 @@
+// ostrel-check with schemas and no document: whether the schema set loads,
+// and if not every error in it, in the chosen format.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Catalogs.h"
+#include "CommandLine.h"
+#include "SchemaCheck.h"
+
+namespace ostrel::cli {
+
+// The text for a check's outcome; `shownName` names the set in the summary
+// line (the first schema).
+std::string SchemaCheckText(const SchemaCheck& check, const std::string& shownName, OutputFormat format);
+
+// Checks the set and prints the outcome; gives whether it loaded.
+bool PrintSchemaCheck(const std::vector<std::string>& schemaPaths, const LoadedCatalogs& catalogs,
+                      OutputFormat format);
+
+}  // namespace ostrel::cli
