@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 #include <libxml/catalog.h>
 #include <libxml/parser.h>
@@ -154,6 +155,14 @@ std::vector<std::string> EnvironmentCatalogs() {
     return files;
 }
 
+// Local and absolute; a remote catalog is refused.
+std::string AbsolutePath(const std::string& file) {
+    if (IsRemoteLocation(file))
+        throw CatalogError("The catalog '" + file + "' is remote: only local catalogs are read");
+    std::error_code error;
+    return std::filesystem::absolute(LocalPathOf(file), error).lexically_normal().string();
+}
+
 std::optional<std::string> Taken(xmlChar* found) {
     if (!found) return std::nullopt;
     std::string text = Text(found);
@@ -182,20 +191,27 @@ CatalogSet::~CatalogSet() = default;
 std::shared_ptr<const CatalogSet> CatalogSet::Load(const CatalogChoice& choice) {
     PrepareLibrary();
     std::shared_ptr<CatalogSet> set(new CatalogSet);
-    for (const std::string& file : choice.files) set->Add(file, true);
+    for (const std::string& file : choice.files) set->Add(AbsolutePath(file));
     if (choice.useEnvironment)
-        for (const std::string& file : EnvironmentCatalogs()) set->Add(file, true);
-    if (choice.useSystemCatalog) set->Add(SystemCatalogPath(), false);
+        for (const std::string& file : EnvironmentCatalogs()) set->Add(AbsolutePath(file));
+    if (!choice.useSystemCatalog) return set;
+    std::error_code error;
+    if (const std::string system = AbsolutePath(SystemCatalogPath()); std::filesystem::exists(system, error))
+        set->pendingSystemCatalog_ = system;
     return set;
 }
 
-void CatalogSet::Add(const std::string& file, bool mustExist) {
-    std::error_code error;
-    const std::string local = LocalPathOf(file);
-    if (IsRemoteLocation(file))
-        throw CatalogError("The catalog '" + file + "' is remote: only local catalogs are read");
-    const std::string path = std::filesystem::absolute(local, error).lexically_normal().string();
-    if (!mustExist && !std::filesystem::exists(path, error)) return;
+void CatalogSet::LoadPendingSystemCatalog() const {
+    if (!pendingSystemCatalog_) return;
+    const std::string path = *std::exchange(pendingSystemCatalog_, std::nullopt);
+    try {
+        Add(path);
+    } catch (const CatalogError&) {
+        // Not named by the user: left out like a missing one.
+    }
+}
+
+void CatalogSet::Add(const std::string& path) const {
     for (const std::string& known : files_)
         if (known == path) return;
     SuffixEntries suffixes = ReadCatalog(path);
@@ -206,9 +222,10 @@ void CatalogSet::Add(const std::string& file, bool mustExist) {
 }
 
 std::optional<std::string> CatalogSet::ResolveSystem(std::string_view publicId, std::string_view systemId) const {
-    if (catalogs_.empty() || (publicId.empty() && systemId.empty())) return std::nullopt;
+    if (publicId.empty() && systemId.empty()) return std::nullopt;
     const std::string publicText(publicId), systemText(systemId);
     const std::lock_guard lock(mutex_);
+    LoadPendingSystemCatalog();
     for (const auto& entry : catalogs_) {
         auto found = Taken(xmlACatalogResolve(entry->catalog, publicId.empty() ? nullptr : XmlText(publicText.c_str()),
                                               systemId.empty() ? nullptr : XmlText(systemText.c_str())));
@@ -219,9 +236,10 @@ std::optional<std::string> CatalogSet::ResolveSystem(std::string_view publicId, 
 }
 
 std::optional<std::string> CatalogSet::ResolveUri(std::string_view uri) const {
-    if (catalogs_.empty() || uri.empty()) return std::nullopt;
+    if (uri.empty()) return std::nullopt;
     const std::string text(uri);
     const std::lock_guard lock(mutex_);
+    LoadPendingSystemCatalog();
     for (const auto& entry : catalogs_) {
         auto found = Taken(xmlACatalogResolveURI(entry->catalog, XmlText(text.c_str())));
         if (!found) found = LongestSuffixMatch(entry->suffixes.uri, uri);

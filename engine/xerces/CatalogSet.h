@@ -40,17 +40,22 @@ public:
     // The local copy of a resource named by URI (a schemaLocation, a namespace).
     std::optional<std::string> ResolveUri(std::string_view uri) const;
 
-    // The catalog files in use, in the order they are asked.
-    const std::vector<std::string>& Files() const { return files_; }
-    bool Empty() const { return catalogs_.empty(); }
+    // Before any look-up, on the loading thread.
+    bool Empty() const { return catalogs_.empty() && !pendingSystemCatalog_; }
 
 private:
     struct Catalog;
     CatalogSet() = default;
-    void Add(const std::string& file, bool mustExist);
+    // Const for the system catalog's reading at the first look-up.
+    void Add(const std::string& path) const;
+    void LoadPendingSystemCatalog() const;
 
-    std::vector<std::string> files_;
-    std::vector<std::unique_ptr<Catalog>> catalogs_;
+    // Most runs need no catalog at all: the system catalog, which delegates
+    // to dozens of others, is read at the first look-up, not at the start.
+    // A broken one is then left out, as a missing one is.
+    mutable std::optional<std::string> pendingSystemCatalog_;
+    mutable std::vector<std::string> files_;
+    mutable std::vector<std::unique_ptr<Catalog>> catalogs_;
     // libxml2 loads delegated and next catalogs on first use, into the
     // catalog itself: one resolution at a time.
     mutable std::mutex mutex_;

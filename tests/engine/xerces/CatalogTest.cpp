@@ -227,6 +227,15 @@ TEST(CatalogTest, AMissingSystemCatalogIsLeftOut) {
     EXPECT_TRUE(CatalogSet::Load({})->Empty());
 }
 
+TEST(CatalogTest, ABrokenSystemCatalogIsLeftOutAtTheFirstLookUp) {
+    ScratchDir dir;
+    ScopedVariable systemPath("OSTREL_SYSTEM_CATALOG", dir.Write("system.xml", "<catalog"));
+    ScopedVariable variable("XML_CATALOG_FILES", "");
+    const auto catalogs = CatalogSet::Load({});
+    EXPECT_FALSE(catalogs->ResolveUri("urn:a"));
+    EXPECT_FALSE(catalogs->ResolveSystem("", "http://example.org/a.dtd"));
+}
+
 struct BadCatalogCase {
     const char* name;
     const char* text;  // null: no file
