@@ -110,7 +110,8 @@ SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources, const Cat
         errors.Report(Severity::Fatal, codes::kBoundsTooLarge, ToWide(refusal->message), ToWide(refusal->document),
                       refusal->line, refusal->column);
         result.code = errors.Code();
-        result.description = errors.Describe(sources.back().path);
+        result.description = errors.Describe(sources.back(), {});
+        result.errors = errors.Take();
         return result;
     }
     GrammarPool pool(new OwnMemoryGrammarPool);

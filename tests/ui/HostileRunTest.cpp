@@ -46,14 +46,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "<!DOCTYPE FileMapping [<!ENTITY a 'ha'><!ENTITY b '" + Repeat("&a;", 1000) + "'><!ENTITY c '" +
                        Repeat("&b;", 1000) + "'>]><FileMapping version='1'>&c;</FileMapping>",
                    "", "would expand to more than"},
+        // A DTD on the web is not read, and the document is judged all the same.
         HostileRun{"remote_dtd", "<!DOCTYPE FileMapping SYSTEM 'http://192.0.2.1/x.dtd'><FileMapping version='1'/>", "",
-                   "http://192.0.2.1/x.dtd"},
+                   "is not allowed for content model"},
         HostileRun{"schema_not_xml", "<FileMapping version='1'/>", "not a schema at all",
                    "Error parsing XML File, file structure not valid XML.\nNo XML document was read: The schema"},
         HostileRun{"schema_imports_remote", "<FileMapping version='1'/>",
                    "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:import namespace='urn:x' "
                    "schemaLocation='http://192.0.2.1/x.xsd'/></xs:schema>",
-                   "http://192.0.2.1/x.xsd"}),
+                   // The import is left out: the schema loads without it.
+                   "no declaration found for element \"FileMapping\""}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
