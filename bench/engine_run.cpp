@@ -15,16 +15,6 @@
 
 namespace {
 
-std::string_view VerdictName(TRunVerdict verdict) {
-    switch (verdict) {
-        case TRunVerdict::Valid: return "valid";
-        case TRunVerdict::ValidWithWarnings: return "valid-with-warnings";
-        case TRunVerdict::Invalid: return "invalid";
-        case TRunVerdict::Failed: break;
-    }
-    return "failed";
-}
-
 // The count the report ends with, "0" when it has none (a valid document).
 std::string_view ErrorCount(std::string_view report) {
     constexpr std::string_view kCount = "Num of errors: ";

@@ -8,16 +8,6 @@ namespace {
 // Members keep the order they are written in, as README shows them.
 using json = nlohmann::ordered_json;
 
-const char* VerdictName(TRunVerdict verdict) {
-    switch (verdict) {
-        case TRunVerdict::Valid: return "valid";
-        case TRunVerdict::ValidWithWarnings: return "valid-with-warnings";
-        case TRunVerdict::Invalid: return "invalid";
-        case TRunVerdict::Failed: break;
-    }
-    return "failed";
-}
-
 const char* KindName(TMessageKind kind) {
     switch (kind) {
         case TMessageKind::Error: return "error";

@@ -69,6 +69,16 @@ TRunVerdict VerdictOf(bool valid, std::string_view lastMessage) {
 
 }  // namespace
 
+std::string_view VerdictName(TRunVerdict verdict) {
+    switch (verdict) {
+        case TRunVerdict::Valid: return "valid";
+        case TRunVerdict::ValidWithWarnings: return "valid-with-warnings";
+        case TRunVerdict::Invalid: return "invalid";
+        case TRunVerdict::Failed: break;
+    }
+    return "failed";
+}
+
 TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request) {
     const std::string_view shownName = request.ShownName.empty() ? request.DocumentPath : request.ShownName;
     const std::span<const std::string> schemas(request.SchemaPaths);

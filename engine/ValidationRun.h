@@ -18,6 +18,10 @@ class TXMLFileReader;
 
 enum class TRunVerdict { Valid, ValidWithWarnings, Invalid, Failed };
 
+// The verdict's name for machines: "valid", "valid-with-warnings",
+// "invalid" or "failed".
+std::string_view VerdictName(TRunVerdict verdict);
+
 // How far a run has come: called from the thread that parses.
 struct TRunProgress {
     enum class TStage { LoadingSchema, ReadingDocument };

@@ -87,19 +87,23 @@ xercesc::InputSource* ResourceResolver::SchemaDocument(Resource& resource) {
     return input;
 }
 
+// A local file of a DTD the catalogs map, remembered as one of the DTD's
+// files; null when there is no such file to read.
+xercesc::InputSource* ResourceResolver::OpenDtdFile(const std::optional<std::string>& target) {
+    if (!target || IsRemoteLocation(*target)) return nullptr;
+    std::u16string canonical;
+    OpenFailure failure;
+    xercesc::InputSource* input = OpenLocal(LocalPathOf(*target), canonical, failure);
+    if (input) readDtdFiles_.insert(std::move(canonical));
+    return input;
+}
+
 // An external DTD is read only from a local file a catalog maps it to.
 xercesc::InputSource* ResourceResolver::Dtd(Resource& resource) {
     const std::string location = Narrow(resource.getSystemId());
     const std::string publicId = Narrow(resource.getPublicId());
     const auto target = catalogs_ ? catalogs_->ResolveSystem(publicId, location) : std::nullopt;
-    if (target && !IsRemoteLocation(*target)) {
-        std::u16string canonical;
-        OpenFailure failure;
-        if (xercesc::InputSource* input = OpenLocal(LocalPathOf(*target), canonical, failure)) {
-            readDtdFiles_.insert(std::move(canonical));
-            return input;
-        }
-    }
+    if (xercesc::InputSource* input = OpenDtdFile(target)) return input;
     unreadDtd_ = location.empty() ? publicId : location;
     return EmptyInput(resource.getSystemId());
 }
@@ -110,14 +114,7 @@ xercesc::InputSource* ResourceResolver::EntityOfReadDtd(Resource& resource) {
     const std::string location = Narrow(resource.getSystemId());
     auto target = Mapped(Narrow(resource.getPublicId()), location);
     if (!target && !IsRemoteLocation(location)) target = LocalPathOf(location, Narrow(resource.getBaseURI()));
-    if (target && !IsRemoteLocation(*target)) {
-        std::u16string canonical;
-        OpenFailure failure;
-        if (xercesc::InputSource* input = OpenLocal(LocalPathOf(*target), canonical, failure)) {
-            readDtdFiles_.insert(std::move(canonical));
-            return input;
-        }
-    }
+    if (xercesc::InputSource* input = OpenDtdFile(target)) return input;
     return EmptyInput(resource.getSystemId());
 }
 

@@ -52,6 +52,7 @@ private:
     xercesc::InputSource* SchemaDocument(xercesc::XMLResourceIdentifier& resource);
     xercesc::InputSource* Dtd(xercesc::XMLResourceIdentifier& resource);
     xercesc::InputSource* EntityOfReadDtd(xercesc::XMLResourceIdentifier& resource);
+    xercesc::InputSource* OpenDtdFile(const std::optional<std::string>& target);
     static void NoteSkipped(std::vector<std::string>& list, std::string text);
     std::optional<std::string> Mapped(const std::string& publicId, const std::string& location) const;
 
