@@ -13,7 +13,7 @@ for argument in "$@"; do
   esac
 done
 
-scripts/setup.sh build ui package
+scripts/setup.sh build ui package schemas
 
 run_pass() {
   local preset="$1"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a command needs, and only the missing ones.
-# Usage: scripts/setup.sh GROUP...   (groups: build, ui, package, fuzz, bench, look)
+# Usage: scripts/setup.sh GROUP...   (groups: build, ui, package, schemas, fuzz, bench, look)
 set -euo pipefail
 
 packages_of() {
@@ -8,6 +8,7 @@ packages_of() {
     build) echo build-essential cmake ninja-build libxerces-c-dev libxml2-dev libgtest-dev libgmock-dev nlohmann-json3-dev ;;
     ui)    echo qt6-base-dev librsvg2-bin ;;
     package) echo desktop-file-utils appstream man-db bsdextrautils dpkg-dev ;;
+    schemas) echo opensaml-schemas xmltooling-schemas ;;
     fuzz)  echo clang libclang-rt-14-dev ;;
     bench) echo libxml2-utils hyperfine ;;
     look)  echo xvfb xauth xdotool xclip imagemagick fonts-dejavu-core ;;
