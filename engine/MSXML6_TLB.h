@@ -18,9 +18,23 @@ extern const IID IID_IVBSAXErrorHandler;
 extern const IID IID_IVBSAXLocator;
 extern const IID IID_IVBSAXAttributes;
 extern const IID IID_IMXSchemaDeclHandler;
+extern const IID IID_IRunObserver;
 
 extern const CLSID CLSID_SAXXMLReader60;
 extern const CLSID CLSID_XMLSchemaCache60;
+
+// Watches one parse from the thread that parses: told of the document's
+// bytes as they are read, and asked whether the parse should stop. Either
+// answer true ends the parse with codes::kCancelled.
+struct IRunObserver : IDispatch {
+    // After each block of the document is read.
+    virtual bool DocumentRead(std::uint64_t bytesRead, std::uint64_t totalBytes) = 0;
+    // Now and then between the document's events.
+    virtual bool StopRequested() = 0;
+
+protected:
+    ~IRunObserver() = default;
+};
 
 struct IVBSAXLocator : IDispatch {
     virtual HRESULT get_columnNumber(std::int32_t* column) = 0;
@@ -129,8 +143,13 @@ inline constexpr std::u16string_view kPropertySchemas = u"schemas";
 // bytes as decimal text. Without it, a quarter of the physical memory, at
 // most 4 GiB.
 inline constexpr std::u16string_view kPropertyMaxMemory = u"max-memory";
+// An IRunObserver that watches every parse until the property is emptied.
+inline constexpr std::u16string_view kPropertyRunObserver = u"run-observer";
 
 // Whether a failed parseURL status says the document could not be read
 // through (a read error, the memory limit reached), rather than anything
 // about what it holds: such a run has no verdict.
 bool IsUnreadDocument(HRESULT status);
+
+// Whether a failed parseURL status says the run observer stopped the parse.
+bool IsCancelledParse(HRESULT status);

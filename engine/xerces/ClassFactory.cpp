@@ -71,3 +71,5 @@ ComPtr<IXMLDOMSchemaCollection2> CreateXMLSchemaCache60() {
 bool IsUnreadDocument(HRESULT status) {
     return status == ostrel::codes::kReadFailed || status == ostrel::codes::kMemoryBudget;
 }
+
+bool IsCancelledParse(HRESULT status) { return status == ostrel::codes::kCancelled; }

@@ -19,6 +19,7 @@
 //   0xC00C400B       a schema whose occurrence bounds the parser cannot afford
 //   0xC00C400C       a file that could not be read to its end
 //   0xC00C400D       a parse that needs more memory than its budget
+//   0xC00C400E       a parse stopped because its run was cancelled
 //   0xC00C400F       any other failure inside the parser
 #pragma once
 
@@ -45,6 +46,7 @@ constexpr HRESULT kTooDeep = MakeStatus(0xC00C400A);
 constexpr HRESULT kBoundsTooLarge = MakeStatus(0xC00C400B);
 constexpr HRESULT kReadFailed = MakeStatus(0xC00C400C);
 constexpr HRESULT kMemoryBudget = MakeStatus(0xC00C400D);
+constexpr HRESULT kCancelled = MakeStatus(0xC00C400E);
 constexpr HRESULT kInternal = MakeStatus(0xC00C400F);
 
 }  // namespace ostrel::codes

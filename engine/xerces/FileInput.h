@@ -17,6 +17,8 @@
 #include "../ReadableFile.h"
 #include "../com/ComTypes.h"
 
+struct IRunObserver;
+
 namespace ostrel::xerces {
 
 // Whether a location names a resource on another machine (scheme://...).
@@ -49,10 +51,19 @@ public:
     FileInputSource(OpenedFile file, const std::string& path);
     xercesc::BinInputStream* makeStream() const override;
 
+    // Tells `observer` (kept by the caller for the whole parse; null for
+    // none) of every block the stream reads, and stops the parse with
+    // codes::kCancelled when it asks to.
+    void Watch(IRunObserver* observer) { observer_ = observer; }
+
 private:
     mutable OpenedFile file_;
     std::string path_;
+    IRunObserver* observer_ = nullptr;
 };
+
+// The stop that a parse ends with when its run is cancelled.
+[[noreturn]] void StopCancelled();
 
 // The call every read of a FileInputSource goes through. A test seam: tests
 // put in a call that fails as a failing disk would; null puts ::read back.

@@ -9,6 +9,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "ErrorCodes.h"
+#include "FileInput.h"
 #include "MessageText.h"
 
 namespace ostrel::xerces {
@@ -149,6 +150,11 @@ HandlerBridge::HandlerBridge(IVBSAXContentHandler* content, IVBSAXErrorHandler* 
     path_.Restart();
 }
 
+void HandlerBridge::PollObserver() {
+    eventsSincePoll_ = 0;
+    if (observer_ && observer_->StopRequested()) StopCancelled();
+}
+
 void HandlerBridge::StopForHandler(const char* operation) {
     std::string text = std::string("The content handler stopped the parse in ") + operation;
     // Not yet reported: the error handler hears of it, so that a validator
@@ -187,6 +193,7 @@ void HandlerBridge::startElement(const XMLCh* const uri, const XMLCh* const loca
     const WideView local = ViewOf(localname);
     // An unprefixed element's qualified name is its local name, at the same address.
     const WideView qualified = qname == localname ? local : ViewOf(qname);
+    CountEvent();
     path_.Push(qualified, local);
     if (!held_.empty()) DeliverHeld(&attrs);
     if (!content_) return;
@@ -217,6 +224,7 @@ WideView HandlerBridge::UriView(const XMLCh* uri) {
 }
 
 void HandlerBridge::characters(const XMLCh* const chars, const XMLSize_t length) {
+    CountEvent();
     if (!held_.empty()) DeliverHeld();  // a problem in the text of the current element
     if (content_) Check(content_->characters(WideView(chars, length)), "characters");
 }

@@ -101,6 +101,10 @@ public:
     void Stop(ParseStop& stop) override;
     void ReportStop(ParseStop& stop);
 
+    // Asks `observer` (kept by the caller for the whole parse; null for
+    // none) every few thousand elements and texts whether to stop.
+    void Watch(IRunObserver* observer) { observer_ = observer; }
+
     bool HasFailure() const { return failed_; }
     HRESULT FailureCode() const { return failureCode_; }
     const std::u16string& FailureDescription() const { return failureDescription_; }
@@ -127,6 +131,14 @@ private:
         if (FAILED(status)) StopForHandler(operation);
     }
     [[noreturn, gnu::noinline]] static void StopForHandler(const char* operation);
+    // Per event only the count; the observer is asked out of line.
+    void CountEvent() {
+        if (++eventsSincePoll_ == kEventsBetweenPolls) [[unlikely]]
+            PollObserver();
+    }
+    [[gnu::noinline]] void PollObserver();
+    // Few enough that a slow content handler still stops soon.
+    static constexpr std::uint32_t kEventsBetweenPolls = 4096;
     void TellStop(ParseStop& stop, std::uint64_t line, std::uint64_t column);
     void NoteFailure(HRESULT code, std::u16string_view message, std::uint64_t line,
                      std::uint64_t column);
@@ -145,6 +157,8 @@ private:
     bool failed_ = false;
     HRESULT failureCode_ = S_OK;
     std::u16string failureDescription_;
+    IRunObserver* observer_ = nullptr;
+    std::uint32_t eventsSincePoll_ = 0;
 };
 
 }  // namespace ostrel::xerces

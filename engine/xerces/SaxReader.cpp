@@ -110,6 +110,7 @@ HRESULT SAXXMLReader60::putProperty(WideView name, const Variant& value) {
         memoryLimit_ = *bytes;
         return S_OK;
     }
+    if (name == kPropertyRunObserver) return PutObserver(value);
     if (name != kPropertySchemas) return UnknownName("property", name);
     if (value.vt() == VT_EMPTY) {
         schemas_.reset();
@@ -118,6 +119,19 @@ HRESULT SAXXMLReader60::putProperty(WideView name, const Variant& value) {
     if (value.vt() != VT_DISPATCH || !XMLSchemaCache60::From(value.pdispVal()))
         return FailWith(E_INVALIDARG, std::string_view("The schemas property takes a schema cache"));
     schemas_ = ComPtr<IDispatch>(value.pdispVal());
+    return S_OK;
+}
+
+HRESULT SAXXMLReader60::PutObserver(const Variant& value) {
+    if (value.vt() == VT_EMPTY) {
+        observer_.reset();
+        return S_OK;
+    }
+    IRunObserver* observer = nullptr;
+    if (value.vt() != VT_DISPATCH || !value.pdispVal() ||
+        FAILED(value.pdispVal()->QueryInterface(IID_IRunObserver, reinterpret_cast<void**>(&observer))))
+        return FailWith(E_INVALIDARG, std::string_view("The run-observer property takes a run observer"));
+    observer_ = ComPtr<IRunObserver>::Adopt(observer);
     return S_OK;
 }
 
@@ -172,6 +186,7 @@ HRESULT SAXXMLReader60::Parse(const std::string& location) {
     const ComPtr<IVBSAXContentHandler> content = contentHandler_;
     const ComPtr<IVBSAXErrorHandler> errors = errorHandler_;
     const ComPtr<IDispatch> schemas = schemas_;
+    const ComPtr<IRunObserver> observer = observer_;
     XMLSchemaCache60* cache = schemas ? XMLSchemaCache60::From(schemas.get()) : nullptr;
 
     // Declared before the parsers it counts for, so that it outlives them.
@@ -186,7 +201,9 @@ HRESULT SAXXMLReader60::Parse(const std::string& location) {
                                                       ReportingParser::Settings{.validate = schemaValidation_,
                                                                                 .catalogs = cache ? cache->Catalogs() : nullptr});
     parser.Attach(bridge, &bridge);
+    bridge.Watch(observer.get());
     FileInputSource input(std::move(file), path);
+    input.Watch(observer.get());
 
     std::optional<ParseStop> stop;
     {

@@ -32,11 +32,13 @@ protected:
 private:
     bool* FeatureSlot(WideView name);
     HRESULT Parse(const std::string& location);
+    HRESULT PutObserver(const Variant& value);
 
     std::uint64_t memoryLimit_;
     bool schemaValidation_ = false;
     bool exhaustiveErrors_ = false;
     ComPtr<IDispatch> schemas_;
+    ComPtr<IRunObserver> observer_;
     ComPtr<IVBSAXContentHandler> contentHandler_;
     ComPtr<IVBSAXErrorHandler> errorHandler_;
 };
