@@ -63,6 +63,25 @@ std::string BuildReport(std::string_view xmlPath, bool valid, const TMessageList
     return report;
 }
 
+std::string BuildCancelledReport(std::string_view xmlPath, std::uint64_t bytesRead, std::uint64_t totalBytes,
+                                 const TMessageList& messages) {
+    std::string report;
+    report.reserve(kReportFrameBytes + xmlPath.size() + messages.TextSize());
+    report += "Validation of the XML File, ";
+    report += xmlPath;
+    report += ", was cancelled after ";
+    report += std::to_string(bytesRead);
+    report += " of ";
+    report += std::to_string(totalBytes);
+    report += " bytes; ";
+    report += std::to_string(CountErrors(messages));
+    report += " errors found so far:";
+    report += kLineBreak;
+    report += kLineBreak;
+    messages.AppendText(report);
+    return report;
+}
+
 std::string BuildFailureReport(std::string_view reason) {
     std::string report(kParseFailureLine);
     report += kLineBreak;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,11 @@ std::size_t CountErrors(const TMessageList& messages);
 // The report for a document the validator has read.
 std::string BuildReport(std::string_view xmlPath, bool valid, const TMessageList& messages,
                         std::string_view lastMessage);
+
+// The report for a run cancelled after `bytesRead` of the document's
+// `totalBytes`, with the messages found until then.
+std::string BuildCancelledReport(std::string_view xmlPath, std::uint64_t bytesRead, std::uint64_t totalBytes,
+                                 const TMessageList& messages);
 
 // The report for a run that failed: the failure line, CR LF and the reason.
 std::string BuildFailureReport(std::string_view reason);
