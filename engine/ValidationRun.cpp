@@ -4,6 +4,7 @@
 #include <span>
 
 #include "com/OleErrors.h"
+#include "com/RefCounted.h"
 #include "com/Variant.h"
 #include "com/WideText.h"
 #include "uValidationReport.h"
@@ -32,6 +33,61 @@ public:
 private:
     TXMLFileReader& reader_;
     CauseRecorder recorder_;
+};
+
+// The request's hooks as the parser sees them, on the thread that parses.
+class HookObserver final : public RefCounted<IRunObserver> {
+public:
+    explicit HookObserver(const TRunHooks& hooks) : hooks_(hooks) {}
+
+    bool DocumentRead(std::uint64_t bytesRead, std::uint64_t totalBytes) override {
+        bytesRead_ = bytesRead;
+        totalBytes_ = totalBytes;
+        // Often enough for a smooth bar, seldom enough to cost nothing; the
+        // end of the file is always told once.
+        const bool due = bytesRead >= nextReport_ || (bytesRead == totalBytes && bytesRead != lastReported_);
+        if (hooks_.OnProgress && due) {
+            hooks_.OnProgress({TRunProgress::TStage::ReadingDocument, bytesRead, totalBytes});
+            lastReported_ = bytesRead;
+            nextReport_ = bytesRead + kReportEvery;
+        }
+        return StopRequested();
+    }
+
+    bool StopRequested() override {
+        if (!cancelled_ && hooks_.CancelRequested) cancelled_ = hooks_.CancelRequested();
+        return cancelled_;
+    }
+
+    bool Cancelled() const { return cancelled_; }
+    std::uint64_t BytesRead() const { return bytesRead_; }
+    std::uint64_t TotalBytes() const { return totalBytes_; }
+
+protected:
+    const IID& OwnInterface() const override { return IID_IRunObserver; }
+
+private:
+    static constexpr std::uint64_t kReportEvery = std::uint64_t{64} * 1024;
+    const TRunHooks& hooks_;
+    std::uint64_t bytesRead_ = 0;
+    std::uint64_t totalBytes_ = 0;
+    std::uint64_t nextReport_ = 0;
+    std::uint64_t lastReported_ = 0;
+    bool cancelled_ = false;
+};
+
+// Puts the observer on the reader for the length of a run.
+class ObserverOnReader {
+public:
+    ObserverOnReader(TXMLFileReader& reader, IRunObserver* observer) : reader_(reader) {
+        reader_.RunObserver = ComPtr<IRunObserver>(observer);
+    }
+    ~ObserverOnReader() { reader_.RunObserver.reset(); }
+    ObserverOnReader(const ObserverOnReader&) = delete;
+    ObserverOnReader& operator=(const ObserverOnReader&) = delete;
+
+private:
+    TXMLFileReader& reader_;
 };
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
@@ -83,6 +139,7 @@ TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request
     const std::string_view shownName = request.ShownName.empty() ? request.DocumentPath : request.ShownName;
     const std::span<const std::string> schemas(request.SchemaPaths);
     const std::string lastSchema = schemas.empty() ? std::string() : schemas.back();
+    if (request.Hooks.OnProgress) request.Hooks.OnProgress({TRunProgress::TStage::LoadingSchema, 0, 0});
     if (schemas.size() > 1)
         if (const auto failure = AddLeadingSchemas(reader, schemas.first(schemas.size() - 1)))
             return NoDocument(*failure, request, shownName);
@@ -92,10 +149,28 @@ TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request
     // "no document read" must mean this run's document.
     reader.Validator->Messages.reset();
     reader.FileName = request.DocumentPath;
-    const bool valid = reader.Validate(lastSchema);
+    // Without hooks the parser sees no observer at all.
+    const bool watched = request.Hooks.OnProgress || request.Hooks.CancelRequested;
+    const ComPtr<HookObserver> observer(watched ? new HookObserver(request.Hooks) : nullptr);
+    bool valid = false;
+    {
+        const ObserverOnReader observing(reader, observer.get());
+        valid = reader.Validate(lastSchema);
+    }
     reader.FreshReader = false;
 
     const TSAXValidator& validator = *reader.Validator;
+    if (observer && observer->Cancelled() && reader.Cancelled) {
+        TRunOutcome outcome;
+        outcome.Cancelled = true;
+        outcome.BytesRead = observer->BytesRead();
+        outcome.TotalBytes = observer->TotalBytes();
+        outcome.Messages = validator.Messages ? validator.Messages : std::make_shared<const TMessageList>();
+        outcome.Report = BuildCancelledReport(shownName, outcome.BytesRead, outcome.TotalBytes, *outcome.Messages);
+        reader.FileName.clear();
+        reader.Parse();
+        return outcome;
+    }
     // A document read only in part has no verdict, whatever was read of it.
     if (!validator.Messages || reader.DocumentUnread) return NoDocument(listener.Cause(), request, shownName);
 

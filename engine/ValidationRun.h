@@ -53,12 +53,18 @@ struct TRunOutcome {
     std::shared_ptr<const TMessageList> Messages;
     // For a run that read no document: why, on one line.
     std::string FailureReason;
+    // Whether the run was cancelled; such a run's verdict is Failed, and its
+    // report and messages tell what was found until then.
+    bool Cancelled = false;
+    // For a cancelled run: how much of the document had been read.
+    std::uint64_t BytesRead = 0;
+    std::uint64_t TotalBytes = 0;
 };
 
 // Validates the document against the schemas on `reader`, whose owner keeps
 // it (a reader can serve one run after another): sets FileName, validates,
 // clears FreshReader, builds the report (or the failure report when no
-// document was read), then runs the closing parse with an empty FileName.
+// document was read, or the cancelled report), then runs the closing parse with an empty FileName.
 // Failures other than the reader's own pass on to the caller.
 TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request);
 

@@ -106,11 +106,20 @@ bool TXMLFileReader::Parse() {
     // A hook's message belongs to the parse it failed in.
     ContentHandler->LastError.clear();
     DocumentUnread = false;
+    Cancelled = false;
     const auto failure = FailureOf([&] {
         if (MaxMemory > 0)
             OleCheck(Parser().putProperty(kPropertyMaxMemory, Variant::FromText(ToWide(std::to_string(MaxMemory)))));
+        // Put every time: a replaced parser must not miss it, nor keep an old one.
+        OleCheck(Parser().putProperty(kPropertyRunObserver,
+                                      RunObserver ? Variant::FromObject(RunObserver.get()) : Variant()));
         const HRESULT status = Parser().parseURL(ToWide(FileName));
         DocumentUnread = !FileName.empty() && IsUnreadDocument(status);
+        Cancelled = IsCancelledParse(status);
+        if (Cancelled) {
+            ClearErrorInfo();
+            return;
+        }
         if (FAILED(status) && FileName.empty()) {
             // Nothing was named: the failure is dropped unheard, so it
             // is not raised at all (a batch makes one such call per file).

@@ -32,6 +32,11 @@ public:
     // The memory a parse may take, parser and schema together, in bytes;
     // 0 leaves the parser's default.
     std::uint64_t MaxMemory = 0;
+    // Watches every Parse while set (see kPropertyRunObserver); null for none.
+    ComPtr<IRunObserver> RunObserver;
+    // Set by every Parse: whether the observer stopped it. A cancel is the
+    // user's choice, so DoParseError does not hear of it.
+    bool Cancelled = false;
 
     TXMLFileReader();
     virtual ~TXMLFileReader();
