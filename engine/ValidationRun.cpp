@@ -68,7 +68,8 @@ protected:
 
 private:
     static constexpr std::uint64_t kReportEvery = std::uint64_t{64} * 1024;
-    const TRunHooks& hooks_;
+    // A copy: the SAX reader may hold the observer past the request.
+    const TRunHooks hooks_;
     std::uint64_t bytesRead_ = 0;
     std::uint64_t totalBytes_ = 0;
     std::uint64_t nextReport_ = 0;
