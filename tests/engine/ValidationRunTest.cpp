@@ -1,11 +1,16 @@
 // The validation run that the window and the command line share: its
 // verdicts, its report, and the outcome as data.
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "MessageRecorder.h"
 #include "TestFiles.h"
 #include "ValidationRun.h"
+#include "uValidationReport.h"
 #include "uXMLFileReader.h"
 
 namespace ostrel::test {
@@ -135,6 +140,125 @@ TEST_F(ValidateAndReportTest, SeveralSchemasAreAllLoaded) {
         ValidateAndReport(reader, {.DocumentPath = doc, .ShownName = {}, .SchemaPaths = {items, root}, .Hooks = {}});
     EXPECT_EQ(outcome.Verdict, TRunVerdict::Invalid) << outcome.Report;
     EXPECT_THAT(outcome.Report, HasSubstr("/root/i:item"));
+}
+
+// A schema that takes any number of empty or text-holding <e> in <r>.
+constexpr std::string_view kOpenSchema =
+    "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
+    "<xs:element name='r'><xs:complexType><xs:sequence>"
+    "<xs:element name='e' type='xs:string' minOccurs='0' maxOccurs='unbounded'/>"
+    "</xs:sequence></xs:complexType></xs:element></xs:schema>";
+
+// Many small elements after one with an attribute the schema does not
+// allow, so that a run cut short has already found an error.
+std::string ManyElements(std::size_t count, std::string_view between) {
+    std::string text = "<r><e bad='1'/>";
+    for (std::size_t i = 0; i < count; ++i) {
+        text += "<e>item</e>";
+        text += between;
+    }
+    return text + "</r>";
+}
+
+TEST_F(ValidateAndReportTest, ProgressRisesToTheFileSize) {
+    const std::string schema = dir.Write("open.xsd", kOpenSchema);
+    const std::string doc = dir.Write("big.xml", ManyElements(300'000, "\n"));
+    const auto size = static_cast<std::uint64_t>(std::filesystem::file_size(doc));
+    std::vector<TRunProgress> reports;
+    TRunRequest request;
+    request.DocumentPath = doc;
+    request.SchemaPaths = {schema};
+    request.Hooks.OnProgress = [&](const TRunProgress& progress) { reports.push_back(progress); };
+
+    const TRunOutcome outcome = ValidateAndReport(reader, request);
+    EXPECT_EQ(outcome.Verdict, TRunVerdict::Invalid);
+    EXPECT_FALSE(outcome.Cancelled);
+    ASSERT_GE(reports.size(), 3u);
+    EXPECT_EQ(reports.front().Stage, TRunProgress::TStage::LoadingSchema);
+    for (std::size_t i = 1; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].Stage, TRunProgress::TStage::ReadingDocument);
+        EXPECT_EQ(reports[i].TotalBytes, size);
+        if (i > 1) {
+            EXPECT_GT(reports[i].BytesRead, reports[i - 1].BytesRead);
+        }
+    }
+    EXPECT_EQ(reports.back().BytesRead, size);
+    // Not one report per block: a bar is told now and then, not flooded.
+    EXPECT_LT(reports.size(), size / (32 * 1024));
+}
+
+struct CancelCase {
+    const char* name;
+    std::string document;
+};
+
+class CancelledRunTest : public ValidateAndReportTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelledRunTest, StopsSoonAndIsNeverValid) {
+    const std::string schema = dir.Write("open.xsd", kOpenSchema);
+    const std::string doc = dir.Write("doc.xml", GetParam().document);
+    const auto size = static_cast<std::uint64_t>(std::filesystem::file_size(doc));
+    bool progressSeen = false;
+    TRunRequest request;
+    request.DocumentPath = doc;
+    request.ShownName = "shown.xml";
+    request.SchemaPaths = {schema};
+    request.Hooks.OnProgress = [&](const TRunProgress& progress) {
+        if (progress.Stage == TRunProgress::TStage::ReadingDocument) progressSeen = true;
+    };
+    request.Hooks.CancelRequested = [&] { return progressSeen; };
+
+    const TRunOutcome outcome = ValidateAndReport(reader, request);
+    EXPECT_TRUE(outcome.Cancelled);
+    EXPECT_EQ(outcome.Verdict, TRunVerdict::Failed);
+    EXPECT_EQ(outcome.TotalBytes, size);
+    EXPECT_GT(outcome.BytesRead, 0u);
+    EXPECT_LT(outcome.BytesRead, size / 8) << "the cancel took effect soon";
+    ASSERT_TRUE(outcome.Messages);
+    std::string block;
+    outcome.Messages->AppendText(block);
+    EXPECT_EQ(outcome.Report, "Validation of the XML File, shown.xml, was cancelled after " +
+                                  std::to_string(outcome.BytesRead) + " of " + std::to_string(size) + " bytes; " +
+                                  std::to_string(CountErrors(*outcome.Messages)) + " errors found so far:\r\n\r\n" +
+                                  block);
+    EXPECT_THAT(outcome.Report, Not(HasSubstr("VALID")));
+    EXPECT_TRUE(boxes.shown.empty()) << "a cancel is no error to show";
+
+    // The reader serves the next run as if nothing had been cancelled.
+    const TRunOutcome next = ValidateAndReport(reader, Example("valid.xml"), Example("FileMapping.xsd"));
+    EXPECT_EQ(next.Verdict, TRunVerdict::Valid);
+    EXPECT_FALSE(next.Cancelled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, CancelledRunTest,
+    ::testing::Values(CancelCase{"ManySmallElements", ManyElements(400'000, "\n")},
+                      CancelCase{"NoLineBreaks", ManyElements(400'000, "")},
+                      CancelCase{"HugeTextNode", "<r><e>" + std::string(8u << 20, 'x') + "</e></r>"}),
+    [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ValidateAndReportTest, CancelFoundBetweenEventsStopsTheRun) {
+    // A document read in one block, cancelled only when asked again after
+    // that block is in: the events notice it before the end of the input,
+    // so the bad element at the end is never reached.
+    const std::string schema = dir.Write("open.xsd", kOpenSchema);
+    std::string text = ManyElements(3500, "");
+    text.insert(text.size() - 4, "<bad/>");
+    const std::string doc = dir.Write("small.xml", text);
+    const auto size = static_cast<std::uint64_t>(std::filesystem::file_size(doc));
+    int askedSinceAllRead = -1;
+    TRunRequest request;
+    request.DocumentPath = doc;
+    request.SchemaPaths = {schema};
+    request.Hooks.OnProgress = [&](const TRunProgress& progress) {
+        if (progress.BytesRead == size && askedSinceAllRead < 0) askedSinceAllRead = 0;
+    };
+    request.Hooks.CancelRequested = [&] { return askedSinceAllRead >= 0 && ++askedSinceAllRead >= 2; };
+    const TRunOutcome outcome = ValidateAndReport(reader, request);
+    EXPECT_TRUE(outcome.Cancelled);
+    EXPECT_EQ(outcome.Verdict, TRunVerdict::Failed);
+    ASSERT_TRUE(outcome.Messages);
+    EXPECT_EQ(CountErrors(*outcome.Messages), 1u) << outcome.Report;
 }
 
 }  // namespace
