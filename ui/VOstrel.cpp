@@ -284,6 +284,9 @@ void TOstrelMain::ShowProgress() {
     if (!Validating() || run_.Elapsed().count() < kProgressDelayMs) return;
     RunStatus->Show(run_.Progress(), run_.Elapsed());
     statusBar()->show();
+    // In a large font the progress text is wider than the window was made.
+    const int needed = statusBar()->minimumSizeHint().width();
+    if (needed > width()) resize(needed, height());
 }
 
 void TOstrelMain::RefusePath(const char* message) {
