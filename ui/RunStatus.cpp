@@ -1,5 +1,6 @@
 #include "RunStatus.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -16,6 +17,10 @@ QString TimeSoFar(std::chrono::milliseconds elapsed) {
     if (seconds < 60) return QStringLiteral("%1 s").arg(seconds);
     return QStringLiteral("%1:%2 min").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
+
+// As wide as the text gets for files up to 10 GB and runs up to 100
+// minutes: the text then never outgrows the room it was given.
+const QString kWidestText = QStringLiteral("Reading the XML file: 8888.8 of 8888.8 MB, 88:88 min");
 
 int BarValue(const TRunProgress& progress) {
     if (progress.TotalBytes == 0) return 0;
@@ -40,9 +45,17 @@ TRunStatus::TRunStatus(QWidget* parent) : QWidget(parent), text_(new QLabel(this
     text_->setAccessibleName(QStringLiteral("Progress of the validation"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
-    layout->addWidget(text_, 1);
+    layout->addWidget(text_);
     layout->addWidget(bar_, 1);
+    ReserveTextWidth();
 }
+
+void TRunStatus::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) ReserveTextWidth();
+}
+
+void TRunStatus::ReserveTextWidth() { text_->setMinimumWidth(fontMetrics().horizontalAdvance(kWidestText)); }
 
 // While the schema loads, the bar only shows that something is going on.
 void TRunStatus::Show(const TRunProgress& progress, std::chrono::milliseconds elapsed) {

@@ -27,7 +27,12 @@ public:
     QProgressBar* Bar() const { return bar_; }
     QLabel* Text() const { return text_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void ReserveTextWidth();
+
     QLabel* text_;
     QProgressBar* bar_;
 };

@@ -198,6 +198,8 @@ TEST_F(LongRunTest, ALargeFontWidensTheWindowToTheWholeProgressText) {
     bool barInside = false;
     RunAndCancel([&] {
         QLabel* text = window.RunStatus->Text();
+        // As the window is once the text it was just given is laid out.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         wholeText = text->width() >= text->sizeHint().width();
         const QRect bar(window.RunStatus->Bar()->mapTo(&window, QPoint(0, 0)), window.RunStatus->Bar()->size());
         barInside = window.rect().contains(bar) && !bar.isEmpty();
