@@ -230,6 +230,8 @@ std::string TOstrelMain::RunValidation(const std::string& xmlPath, const std::st
 // Whatever this throws ends the run with the failure report. A reader that
 // cannot be built leaves the window without one; the next run tries again.
 std::string TOstrelMain::CheckedValidation(const std::string& xmlPath, const std::string& schemaPath) {
+    // The reader belongs to the run that is going until it ends.
+    if (Validating()) return {};
     FileReader.reset();
     FileReader = MakeSilentReader();
     if (!ostrel::IsExistingFile(xmlPath)) {
