@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "ParserLibrary.h"
+#include "ProductInfo.h"
 #include "VOstrel.h"
 #include "window_exposure.h"
 
@@ -64,6 +66,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    ApplyProductInfo();
+    const TParserLibrary parserLibrary;
     const std::string document = argv[1];
     const std::string schema = argv[2];
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
