@@ -9,6 +9,7 @@
 #include "com/WideText.h"
 #include "uValidationReport.h"
 #include "uXMLFileReader.h"
+#include "xerces/SchemaCache.h"
 
 namespace {
 
@@ -182,6 +183,11 @@ TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request
     reader.FileName.clear();
     reader.Parse();
     return outcome;
+}
+
+void ReleaseRunMemory(TXMLFileReader& reader) {
+    if (!reader.SchemaCache) return;
+    if (auto* cache = ostrel::xerces::XMLSchemaCache60::From(reader.SchemaCache.get())) cache->ReleaseRetired();
 }
 
 TRunOutcome ValidateAndReport(TXMLFileReader& reader, std::string_view documentPath,

@@ -68,6 +68,13 @@ struct TRunOutcome {
 // Failures other than the reader's own pass on to the caller.
 TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request);
 
+// Frees what `reader` still holds of its last document: the tables a large
+// document left in the parser. The next run on the reader, or the reader's
+// end, does it anyway; a front end that shows the outcome first calls this
+// afterwards, on the thread that ran the run, so that the user does not
+// wait for it.
+void ReleaseRunMemory(TXMLFileReader& reader);
+
 // The same for one document and one schema, named as they are read.
 TRunOutcome ValidateAndReport(TXMLFileReader& reader, std::string_view documentPath,
                               std::string_view schemaPath);

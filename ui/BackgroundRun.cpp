@@ -2,12 +2,37 @@
 
 #include <QEventLoop>
 #include <QMetaObject>
-#include <optional>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <utility>
 
-#include "ParserThread.h"
 #include "com/FailureTrap.h"
 #include "uValidationReport.h"
+
+// The outcome, passed from the parser thread to the caller.
+struct TBackgroundRun::Handover {
+    std::mutex lock;
+    std::condition_variable given;
+    std::optional<TRunOutcome> outcome;
+
+    void Give(TRunOutcome ended) {
+        {
+            const std::lock_guard held(lock);
+            outcome = std::move(ended);
+        }
+        given.notify_one();
+    }
+    bool Given() {
+        const std::lock_guard held(lock);
+        return outcome.has_value();
+    }
+    TRunOutcome Take() {
+        std::unique_lock held(lock);
+        given.wait(held, [this] { return outcome.has_value(); });
+        return std::move(*outcome);
+    }
+};
 
 namespace {
 
@@ -23,15 +48,19 @@ private:
     bool& flag_;
 };
 
-TRunOutcome FailedRun(std::string_view failure) {
+TRunOutcome OutcomeOf(TXMLFileReader& reader, const TRunRequest& request) {
     TRunOutcome outcome;
-    outcome.Report = BuildFailureReport(failure);
+    if (const auto failure = FailureOf([&] { outcome = ValidateAndReport(reader, request); })) {
+        outcome = TRunOutcome{};
+        outcome.Report = BuildFailureReport(*failure);
+    }
     return outcome;
 }
 
 }  // namespace
 
 TRunOutcome TBackgroundRun::RunToEnd(TXMLFileReader& reader, TRunRequest request) {
+    Settle();
     const RunningFlag running(running_);
     cancelRequested_ = false;
     readingDocument_ = false;
@@ -41,22 +70,28 @@ TRunOutcome TBackgroundRun::RunToEnd(TXMLFileReader& reader, TRunRequest request
     request.Hooks.OnProgress = [this](const TRunProgress& progress) { Told(progress); };
     request.Hooks.CancelRequested = [this] { return cancelRequested_.load(std::memory_order_relaxed); };
 
+    const auto handover = std::make_shared<Handover>();
+    const std::uint64_t run = ++runs_;
+    thread_.emplace([this, &reader, request = std::move(request), handover, run] {
+        handover->Give(OutcomeOf(reader, request));
+        QMetaObject::invokeMethod(&waker_, [this, run] { Wake(run); }, Qt::QueuedConnection);
+        // After the outcome: the caller shows it while this goes on.
+        static_cast<void>(FailureOf([&] { ReleaseRunMemory(reader); }));
+    });
     QEventLoop waiting;
-    TRunOutcome outcome;
-    std::atomic<bool> ended{false};
-    {
-        const ostrel::ParserThread parsing([&] {
-            if (const auto failure = FailureOf([&] { outcome = ValidateAndReport(reader, request); }))
-                outcome = FailedRun(*failure);
-            ended = true;
-            QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
-        });
-        // The loop also ends when the application quits: the run is then
-        // stopped, and the thread joined, before anything it uses goes.
-        if (!ended) waiting.exec(QEventLoop::AllEvents);
-        if (!ended) Cancel();
-    }
-    return outcome;
+    waiting_ = &waiting;
+    if (!handover->Given()) waiting.exec(QEventLoop::AllEvents);
+    waiting_ = nullptr;
+    // The loop also ends when the application quits: the run is stopped
+    // then, and its outcome awaited, before anything it uses goes.
+    if (!handover->Given()) Cancel();
+    return handover->Take();
+}
+
+// A run whose outcome came before its loop began leaves its wake-up queued:
+// it must not end a later run's loop.
+void TBackgroundRun::Wake(std::uint64_t run) {
+    if (waiting_ && run == runs_) waiting_->quit();
 }
 
 void TBackgroundRun::Told(const TRunProgress& progress) {

@@ -4,25 +4,34 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QObject>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
+#include "ParserThread.h"
 #include "ValidationRun.h"
 
+class QEventLoop;
 class TXMLFileReader;
 
 class TBackgroundRun {
 public:
     TBackgroundRun() = default;
+    ~TBackgroundRun() { Settle(); }
     TBackgroundRun(const TBackgroundRun&) = delete;
     TBackgroundRun& operator=(const TBackgroundRun&) = delete;
 
-    // Runs `request` on `reader` and returns when the run has ended; the
-    // calling thread's events are processed meanwhile. A failure of the
-    // run comes back as its failure report. The request's hooks are
-    // replaced by this object's own.
+    // Runs `request` on `reader` and returns when the run's outcome is
+    // there; the calling thread's events are processed meanwhile. A failure
+    // of the run comes back as its failure report. The request's hooks are
+    // replaced by this object's own. The parser thread then frees what the
+    // run left in the reader: the reader is not to be touched, nor
+    // destroyed, before Settle.
     TRunOutcome RunToEnd(TXMLFileReader& reader, TRunRequest request);
+    // Waits until the last run's thread has ended.
+    void Settle() { thread_.reset(); }
 
     // Asks the run going on to stop; it ends at the parser's next check.
     void Cancel() { cancelRequested_ = true; }
@@ -33,7 +42,9 @@ public:
     std::chrono::milliseconds Elapsed() const;
 
 private:
+    struct Handover;
     void Told(const TRunProgress& progress);
+    void Wake(std::uint64_t run);
 
     bool running_ = false;
     QElapsedTimer clock_;
@@ -41,4 +52,10 @@ private:
     std::atomic<bool> readingDocument_{false};
     std::atomic<std::uint64_t> bytesRead_{0};
     std::atomic<std::uint64_t> totalBytes_{0};
+    // Lives on the calling thread: the parser thread posts its wake-up here,
+    // never to a loop that may have ended.
+    QObject waker_;
+    QEventLoop* waiting_ = nullptr;
+    std::uint64_t runs_ = 0;
+    std::optional<ostrel::ParserThread> thread_;  // last: joined before the rest goes
 };

@@ -198,7 +198,10 @@ void TOstrelMain::FillBoxesAtStart() {
     if (!schema.isEmpty()) edXMLSchemaFile->setText(schema);
 }
 
-void TOstrelMain::FormDestroy() { FileReader.reset(); }
+void TOstrelMain::FormDestroy() {
+    run_.Settle();
+    FileReader.reset();
+}
 
 // During a run, the button is Cancel.
 void TOstrelMain::bbtValidateClick() {
@@ -232,6 +235,7 @@ std::string TOstrelMain::RunValidation(const std::string& xmlPath, const std::st
 std::string TOstrelMain::CheckedValidation(const std::string& xmlPath, const std::string& schemaPath) {
     // The reader belongs to the run that is going until it ends.
     if (Validating()) return {};
+    run_.Settle();
     FileReader.reset();
     FileReader = MakeSilentReader();
     if (!ostrel::IsExistingFile(xmlPath)) {

@@ -29,6 +29,7 @@ bool XMLSchemaCache60::IsSame(const Entry& a, const Entry& b) {
 XMLSchemaCache60::XMLSchemaCache60() { AcquirePlatform(); }
 
 XMLSchemaCache60::~XMLSchemaCache60() {
+    retired_.reset();
     parser_.reset();
     pool_.reset();
     ReleasePlatform();
@@ -39,6 +40,8 @@ XMLSchemaCache60* XMLSchemaCache60::From(IDispatch* object) {
 }
 
 ReportingParser& XMLSchemaCache60::ValidatingParser(ErrorSink& sink) {
+    // Before the next document grows: the two are never held at once.
+    retired_.reset();
     if (!parser_)
         parser_ = std::make_unique<ReportingParser>(
             pool_.get(), sink, ReportingParser::Settings{.validate = true, .mode = ResourceResolver::Mode::Instance,
@@ -48,7 +51,7 @@ ReportingParser& XMLSchemaCache60::ValidatingParser(ErrorSink& sink) {
 
 void XMLSchemaCache60::DocumentDone() {
     constexpr std::size_t kMaxKeptBytes = std::size_t{64} << 20;
-    if (parser_ && parser_->HeldBytes() > kMaxKeptBytes) parser_.reset();
+    if (parser_ && parser_->HeldBytes() > kMaxKeptBytes) retired_ = std::move(parser_);
 }
 
 HRESULT XMLSchemaCache60::get_length(std::int32_t* length) {
@@ -59,6 +62,7 @@ HRESULT XMLSchemaCache60::get_length(std::int32_t* length) {
 
 HRESULT XMLSchemaCache60::add(WideView namespaceURI, const Variant& schema) {
     ClearErrorInfo();
+    retired_.reset();
     if (schema.vt() != VT_BSTR)
         return FailWith(E_INVALIDARG, std::string_view("A schema is added by the path of its file"));
     try {

@@ -37,6 +37,7 @@ public:
     void UseCatalogs(std::shared_ptr<const CatalogSet> catalogs) {
         if (catalogs == catalogs_) return;
         parser_.reset();  // it holds the old set
+        retired_.reset();
         catalogs_ = std::move(catalogs);
     }
     const CatalogSet* Catalogs() const { return catalogs_.get(); }
@@ -57,7 +58,12 @@ public:
     ElementPath& KeptPath() { return path_; }
     // Called after each document: a kept parser whose memory grew large (a
     // big document's IDs, say) is let go instead of holding that memory.
+    // Freeing it walks every table it built, which for a large document is
+    // long, so it is retired here and freed by ReleaseRetired, before the
+    // next document or schema, or with the cache: a front end can give the
+    // user the run's outcome first.
     void DocumentDone();
+    void ReleaseRetired() { retired_.reset(); }
     // After a parse that ran out of memory: the kept parser is let go, its
     // state is not to be trusted.
     void ForgetParser() { parser_.reset(); }
@@ -92,6 +98,7 @@ private:
     std::vector<SchemaError> errors_;
     GrammarPool pool_;
     std::unique_ptr<ReportingParser> parser_;  // uses pool_: declared after it, so it goes first
+    std::unique_ptr<ReportingParser> retired_;  // let go by DocumentDone, not yet freed
     ElementPath path_;
     std::optional<Failure> lastFailure_;
 };

@@ -146,7 +146,8 @@ TEST_P(CancelWayTest, EndsTheRunAtOnceWithWhatItFound) {
     EXPECT_FALSE(report.contains(QStringLiteral("VALID")));
     EXPECT_FALSE(window.statusBar()->isVisible());
     EXPECT_EQ(EntriesIn("/proc/self/fd"), openFiles) << "the document is closed";
-    EXPECT_EQ(EntriesIn("/proc/self/task"), threads) << "the parser thread is gone";
+    // The parser thread frees the run's tables after handing its outcome over.
+    QTRY_COMPARE_WITH_TIMEOUT(EntriesIn("/proc/self/task"), threads, static_cast<int>(2000 * kTimeScale));
 
     if (GetParam().closesTheWindow) {
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 5000);
