@@ -1,8 +1,12 @@
 #include "VOstrel.h"
 
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QIcon>
 #include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <optional>
 #include <utility>
@@ -15,6 +19,7 @@
 #include "MessageNavigator.h"
 #include "ReportDisplay.h"
 #include "RightAnchors.h"
+#include "RunStatus.h"
 #include "SourceView.h"
 #include "WindowPlacement.h"
 #include "ValidationRun.h"
@@ -27,6 +32,10 @@ namespace {
 constexpr QSize kClientSize{387, 295};
 // The setup strip's controls were placed for a font 11 pixels high.
 constexpr int kDesignFontPixels = 11;
+
+// A run shorter than this shows no progress, so that it does not flicker.
+constexpr int kProgressDelayMs = 300;
+constexpr int kProgressTickMs = 100;
 
 constexpr char kXMLPathMessage[] = "A valid path to an XML file must be specified.";
 constexpr char kSchemaPathMessage[] = "A valid path to an XML Schema file must be specified.";
@@ -69,6 +78,7 @@ TOstrelMain::TOstrelMain(QWidget* parent) : QMainWindow(parent) {
     SetUpDialogs();
     ConnectHandlers();
     SetUpMessageNavigation();
+    SetUpRunControls();
     FormCreate();
 }
 
@@ -125,6 +135,21 @@ void TOstrelMain::SetUpMessageNavigation() {
     connect(Navigator, &TMessageNavigator::Stepped, this, &TOstrelMain::FollowMessageSpot);
 }
 
+// The progress strip lives in a status bar that is there only while a run
+// shows it, so that the window between runs keeps its layout.
+void TOstrelMain::SetUpRunControls() {
+    RunStatus = new TRunStatus;
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(RunStatus, 1);
+    statusBar()->hide();
+    progressTicks_ = new QTimer(this);
+    progressTicks_->setInterval(kProgressTickMs);
+    connect(progressTicks_, &QTimer::timeout, this, &TOstrelMain::ShowProgress);
+    cancelKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &TOstrelMain::CancelValidation,
+                               Qt::WindowShortcut);
+    cancelKey_->setEnabled(false);
+}
+
 void TOstrelMain::ShowMessageSpot(const TMessageSpot& spot) {
     if (validatedFile_.empty()) return;
     if (!dlgSource) {
@@ -175,14 +200,19 @@ void TOstrelMain::FillBoxesAtStart() {
 
 void TOstrelMain::FormDestroy() { FileReader.reset(); }
 
+// During a run, the button is Cancel.
 void TOstrelMain::bbtValidateClick() {
+    if (Validating()) {
+        CancelValidation();
+        return;
+    }
     const std::string xmlPath = edXMLFile->text().toStdString();
     const std::string schemaPath = edXMLSchemaFile->text().toStdString();
     // The spots it showed belong to the report that is being replaced.
     if (dlgSource) dlgSource->hide();
     std::string report;
     {
-        const TCursorOverride busy(Qt::WaitCursor);
+        const TCursorOverride busy(Qt::BusyCursor);
         report = RunValidation(xmlPath, schemaPath);
     }
     ShowReport(report);
@@ -213,7 +243,50 @@ std::string TOstrelMain::CheckedValidation(const std::string& xmlPath, const std
     meDetail->clear();
     validatedFile_ = xmlPath;
     validatedStamp_ = StampOf(validatedFile_);
-    return ValidateAndReport(*FileReader, xmlPath, schemaPath).Report;
+    return RunInBackground(xmlPath, schemaPath);
+}
+
+std::string TOstrelMain::RunInBackground(const std::string& xmlPath, const std::string& schemaPath) {
+    TRunRequest request;
+    request.DocumentPath = xmlPath;
+    request.SchemaPaths.push_back(schemaPath);
+    ShowRunning(true);
+    std::string report = run_.RunToEnd(*FileReader, std::move(request)).Report;
+    ShowRunning(false);
+    if (std::exchange(closeAfterRun_, false)) QTimer::singleShot(0, this, &QWidget::close);
+    return report;
+}
+
+void TOstrelMain::CancelValidation() {
+    if (Validating()) run_.Cancel();
+}
+
+// What would start another run or change this one's files is off while a
+// run goes; the report box stays readable.
+void TOstrelMain::ShowRunning(bool running) {
+    for (QWidget* control : {static_cast<QWidget*>(edXMLFile), static_cast<QWidget*>(edXMLSchemaFile),
+                             static_cast<QWidget*>(sbOpenXMLFile), static_cast<QWidget*>(sbOpenXMLSchemaFile)})
+        control->setEnabled(!running);
+    for (QAction* item : {miOpenXMLFile1, miOpenXMLSchemaFile1}) item->setEnabled(!running);
+    bbtValidate->setText(running ? QStringLiteral("Cancel") : QStringLiteral("Validate"));
+    bbtValidate->setIcon(running ? style()->standardIcon(QStyle::SP_BrowserStop)
+                                 : QIcon(QStringLiteral(":/ostrel/validate.xpm")));
+    cancelKey_->setEnabled(running);
+    if (running) {
+        progressTicks_->start();
+        return;
+    }
+    progressTicks_->stop();
+    statusBar()->hide();
+}
+
+void TOstrelMain::ShowProgress() {
+    if (!Validating() || run_.Elapsed().count() < kProgressDelayMs) return;
+    RunStatus->Show(run_.Progress(), run_.Elapsed());
+    statusBar()->show();
+    // In a large font the progress text is wider than the window was made.
+    const int needed = statusBar()->minimumSizeHint().width();
+    if (needed > width()) resize(needed, height());
 }
 
 void TOstrelMain::RefusePath(const char* message) {
@@ -230,3 +303,13 @@ void TOstrelMain::miAbout1Click() {
 }
 
 void TOstrelMain::miExit1Click() { close(); }
+
+void TOstrelMain::closeEvent(QCloseEvent* event) {
+    if (Validating()) {
+        closeAfterRun_ = true;
+        CancelValidation();
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "BackgroundRun.h"
 #include "FileStamp.h"
 #include "MessageSpots.h"
 #include "StartRequest.h"
@@ -16,7 +17,10 @@
 #include "uXMLFileReader.h"
 
 class QFileDialog;
+class QShortcut;
+class QTimer;
 class TMessageNavigator;
+class TRunStatus;
 class TSourceView;
 
 class TOstrelMain : public QMainWindow, public Ui::OstrelMain {
@@ -36,12 +40,19 @@ public:
     // The source view of the messages' spots; made when first asked for.
     TSourceView* dlgSource = nullptr;
     TMessageNavigator* Navigator;
+    // How far a run has come; in the status bar, shown only while a run
+    // that lasts is going.
+    TRunStatus* RunStatus;
 
     // One run on a new reader; gives the report, or an empty text when a
     // path was refused (the user has been told why in a box).
     std::string RunValidation(const std::string& xmlPath, const std::string& schemaPath);
     // Puts a report into the report box, replacing what it held.
     void ShowReport(std::string_view report);
+    // Whether a run is going; the window's event loop keeps turning meanwhile.
+    bool Validating() const { return run_.Running(); }
+    // Stops the run that is going; its report says it was cancelled.
+    void CancelValidation();
     void ChooseXMLFile();
     void ChooseXMLSchemaFile();
     // The files named on the command line: the first show puts them into the
@@ -64,6 +75,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // During a run, closing cancels it first; the window closes when it ends.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void SetUpGeometry();
@@ -73,6 +86,15 @@ private:
     std::string CheckedValidation(const std::string& xmlPath, const std::string& schemaPath);
     void RefusePath(const char* message);
     void FillBoxesAtStart();
+    void SetUpRunControls();
+    std::string RunInBackground(const std::string& xmlPath, const std::string& schemaPath);
+    void ShowRunning(bool running);
+    void ShowProgress();
+
+    TBackgroundRun run_;
+    QTimer* progressTicks_ = nullptr;
+    QShortcut* cancelKey_ = nullptr;
+    bool closeAfterRun_ = false;
 
     TStartFiles startFiles_;
 

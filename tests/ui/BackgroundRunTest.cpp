@@ -1,0 +1,237 @@
+// The window during a long run: it keeps its event loop, shows how far the
+// run has come, and ends the run at once when the user cancels it, however
+// the user does that.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "RunStatus.h"
+#include "WindowFixture.h"
+
+namespace ostrel::test {
+namespace {
+
+constexpr char kOpenSchema[] =
+    "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
+    "<xs:element name='r'><xs:complexType><xs:sequence>"
+    "<xs:element name='e' type='xs:string' minOccurs='0' maxOccurs='unbounded'/>"
+    "</xs:sequence></xs:complexType></xs:element></xs:schema>";
+
+// Large enough that reading it through takes well over a second in any
+// build: one error first, then many small valid elements.
+void WriteLongDocument(const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "<r><e bad='1'/>";
+    const std::string block = [] {
+        std::string text;
+        for (int i = 0; i < 10'000; ++i) text += "<e>item</e>\n";
+        return text;
+    }();
+    for (int i = 0; i < 800; ++i) out << block;
+    out << "</r>";
+}
+
+std::size_t EntriesIn(const char* folder) {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+    return count;
+}
+
+// What a timer set before the click saw while the run went on.
+struct TSeenDuringRun {
+    int ticks = 0;
+    std::vector<int> barValues;  // while the bar was shown
+    bool controlsLocked = true;  // boxes, "..." and menu items all disabled
+    QString buttonText;
+    QString statusText;
+    qint64 cancelledAtMs = -1;
+};
+
+class LongRunTest : public WindowTest {
+protected:
+    static void SetUpTestSuite() {
+        files = new ScratchDir;
+        document = files->PathOf("long.xml");
+        WriteLongDocument(document);
+        schema = files->Write("open.xsd", kOpenSchema);
+    }
+    static void TearDownTestSuite() {
+        delete files;
+        files = nullptr;
+    }
+
+    bool ControlsLocked() const {
+        return !window.edXMLFile->isEnabled() && !window.edXMLSchemaFile->isEnabled() &&
+               !window.sbOpenXMLFile->isEnabled() && !window.sbOpenXMLSchemaFile->isEnabled() &&
+               !window.miOpenXMLFile1->isEnabled() && !window.miOpenXMLSchemaFile1->isEnabled();
+    }
+
+    // Validates the long document; a timer set before the click watches the
+    // window and, once the bar has been seen rising, cancels with `cancel`.
+    TSeenDuringRun RunAndCancel(const std::function<void()>& cancel) {
+        TSeenDuringRun seen;
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!window.Validating() || seen.cancelledAtMs >= 0) return;
+            ++seen.ticks;
+            seen.controlsLocked = seen.controlsLocked && ControlsLocked();
+            seen.buttonText = window.bbtValidate->text();
+            if (!window.statusBar()->isVisible()) return;
+            seen.barValues.push_back(window.RunStatus->Bar()->value());
+            seen.statusText = window.RunStatus->Text()->text();
+            const bool rose = seen.barValues.size() >= 2 && seen.barValues.back() > seen.barValues.front();
+            if (seen.ticks >= 5 && rose) {
+                seen.cancelledAtMs = clock.elapsed();
+                cancel();
+            }
+        });
+        watch.start();
+        clock.start();
+        Validate(Q(document), Q(schema));
+        endedAtMs = clock.elapsed();
+        return seen;
+    }
+
+    static ScratchDir* files;
+    static std::string document;
+    static std::string schema;
+    QElapsedTimer clock;
+    qint64 endedAtMs = 0;
+};
+
+ScratchDir* LongRunTest::files = nullptr;
+std::string LongRunTest::document;
+std::string LongRunTest::schema;
+
+struct CancelWay {
+    const char* name;
+    std::function<void(TOstrelMain&)> cancel;
+    bool closesTheWindow;
+};
+
+class CancelWayTest : public LongRunTest, public ::testing::WithParamInterface<CancelWay> {};
+
+TEST_P(CancelWayTest, EndsTheRunAtOnceWithWhatItFound) {
+    const std::size_t openFiles = EntriesIn("/proc/self/fd");
+    const std::size_t threads = EntriesIn("/proc/self/task");
+
+    const TSeenDuringRun seen = RunAndCancel([&] { GetParam().cancel(window); });
+
+    ASSERT_GE(seen.cancelledAtMs, 0) << "the run ended before the bar was seen rising";
+    EXPECT_GE(seen.ticks, 5) << "the event loop kept turning";
+    EXPECT_TRUE(seen.controlsLocked) << "nothing that changes the run can be used during it";
+    EXPECT_EQ(seen.buttonText, QStringLiteral("Cancel"));
+    EXPECT_TRUE(seen.statusText.startsWith(QStringLiteral("Reading the XML file: "))) << seen.statusText.toStdString();
+    EXPECT_LT(endedAtMs - seen.cancelledAtMs, 100 * kTimeScale) << "from the cancel to the run's end";
+
+    const QString report = Shown();
+    EXPECT_TRUE(report.startsWith(Q("Validation of the XML File, " + document + ", was cancelled after ")))
+        << report.left(200).toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("; 1 errors found so far:"))) << report.left(200).toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("/r/e/@bad")));
+    EXPECT_FALSE(report.contains(QStringLiteral("VALID")));
+    EXPECT_FALSE(window.statusBar()->isVisible());
+    EXPECT_EQ(EntriesIn("/proc/self/fd"), openFiles) << "the document is closed";
+    EXPECT_EQ(EntriesIn("/proc/self/task"), threads) << "the parser thread is gone";
+
+    if (GetParam().closesTheWindow) {
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 5000);
+        return;
+    }
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.bbtValidate->text(), QStringLiteral("Validate"));
+    EXPECT_TRUE(window.edXMLFile->isEnabled() && window.miOpenXMLFile1->isEnabled());
+    // A new run can start straight away.
+    Validate(Q(Example("valid.xml")), Q(Example("FileMapping.xsd")));
+    EXPECT_EQ(Shown(), AsShown(ReferenceReport(Example("valid.xml"), Example("FileMapping.xsd"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, CancelWayTest,
+    ::testing::Values(
+        CancelWay{"CancelButton", [](TOstrelMain& w) { QTest::mouseClick(w.bbtValidate, Qt::LeftButton); }, false},
+        CancelWay{"EscapeKey", [](TOstrelMain& w) { QTest::keyClick(w.meDetail, Qt::Key_Escape); }, false},
+        CancelWay{"ExitMenuItem", [](TOstrelMain& w) { w.miExit1->trigger(); }, true},
+        CancelWay{"WindowClosed", [](TOstrelMain& w) { w.close(); }, true}),
+    [](const ::testing::TestParamInfo<CancelWay>& info) { return std::string(info.param.name); });
+
+// Counts the times a widget is shown.
+class ShowCounter : public QObject {
+public:
+    int shown = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) ++shown;
+        return false;
+    }
+};
+
+using ShortRunTest = WindowTest;
+
+TEST_F(ShortRunTest, ShowsNoProgressAndTheSameReport) {
+    ShowCounter counter;
+    window.statusBar()->installEventFilter(&counter);
+    Validate(Q(Example("invalid.xml")), Q(Example("FileMapping.xsd")));
+    EXPECT_EQ(counter.shown, 0);
+    EXPECT_EQ(Shown(), AsShown(ReferenceReport(Example("invalid.xml"), Example("FileMapping.xsd"))));
+    EXPECT_EQ(window.bbtValidate->text(), QStringLiteral("Validate"));
+}
+
+TEST_F(LongRunTest, ALargeFontWidensTheWindowToTheWholeProgressText) {
+    QFont large = window.font();
+    large.setPixelSize(28);
+    window.setFont(large);
+    bool wholeText = false;
+    bool barInside = false;
+    RunAndCancel([&] {
+        QLabel* text = window.RunStatus->Text();
+        // As the window is once the text it was just given is laid out.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        wholeText = text->width() >= text->sizeHint().width();
+        const QRect bar(window.RunStatus->Bar()->mapTo(&window, QPoint(0, 0)), window.RunStatus->Bar()->size());
+        barInside = window.rect().contains(bar) && !bar.isEmpty();
+        window.CancelValidation();
+    });
+    EXPECT_TRUE(wholeText) << "the progress text is not cut off";
+    EXPECT_TRUE(barInside);
+}
+
+struct StatusCase {
+    const char* name;
+    TRunProgress progress;
+    int elapsedMs;
+    const char* expected;
+};
+
+class RunStatusTextTest : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(RunStatusTextTest, SaysTheStageTheShareAndTheTime) {
+    const StatusCase& c = GetParam();
+    EXPECT_EQ(RunStatusText(c.progress, std::chrono::milliseconds(c.elapsedMs)), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, RunStatusTextTest,
+    ::testing::Values(
+        StatusCase{"LoadingSchema", {TRunProgress::TStage::LoadingSchema, 0, 0}, 1500, "Loading the schema, 1 s"},
+        StatusCase{"Reading", {TRunProgress::TStage::ReadingDocument, 12'345'678, 141'000'000}, 3200,
+                   "Reading the XML file: 12.3 of 141.0 MB, 3 s"},
+        StatusCase{"Minutes", {TRunProgress::TStage::ReadingDocument, 1'000'000'000, 1'000'000'000}, 65'000,
+                   "Reading the XML file: 1000.0 of 1000.0 MB, 1:05 min"}),
+    [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ostrel::test
