@@ -8,7 +8,6 @@
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
-#include <memory>
 #include <string>
 
 namespace ostrel::xerces {
