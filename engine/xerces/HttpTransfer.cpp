@@ -36,13 +36,13 @@ int Progress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return receiving.cancelled ? 1 : 0;  // non-zero aborts
 }
 
-std::string Seconds(std::chrono::milliseconds time) {
+std::string DurationText(std::chrono::milliseconds time) {
     const auto count = time.count();
     if (count % 1000 == 0) return std::to_string(count / 1000) + " s";
     return std::to_string(count) + " ms";
 }
 
-std::string Megabytes(std::uint64_t bytes) {
+std::string SizeText(std::uint64_t bytes) {
     if (bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
     return std::to_string(bytes) + " bytes";
 }
@@ -52,11 +52,11 @@ std::string Described(CURLcode code, const Receiving& receiving, const TransferL
     const std::string more = detail && *detail ? std::string(" (") + detail + ")" : std::string();
     if (receiving.cancelled || code == CURLE_ABORTED_BY_CALLBACK) return "the fetch was cancelled";
     if (receiving.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
-        return "it is larger than the limit of " + Megabytes(limits.maxBytes);
+        return "it is larger than the limit of " + SizeText(limits.maxBytes);
     switch (code) {
         case CURLE_OPERATION_TIMEDOUT:
-            return "it timed out (connect limit " + Seconds(limits.connectTimeout) + ", whole transfer " +
-                   Seconds(limits.transferTimeout) + ")" + more;
+            return "it timed out (limits: " + DurationText(limits.connectTimeout) + " to connect, " +
+                   DurationText(limits.transferTimeout) + " in all)";
         case CURLE_TOO_MANY_REDIRECTS:
             return "it was redirected more than " + std::to_string(kMaxRedirects) + " times";
         case CURLE_UNSUPPORTED_PROTOCOL:

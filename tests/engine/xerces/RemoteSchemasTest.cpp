@@ -120,6 +120,25 @@ TEST_F(RemoteSchemasTest, ACatalogMappingComesBeforeTheNetwork) {
     EXPECT_EQ(server.Requests(), 0);
 }
 
+// An import by namespace alone, which a catalog maps to a URL: fetched only
+// when asked for, else named as a remote target.
+TEST_F(RemoteSchemasTest, ARemoteCatalogTargetIsFetchedOnlyWhenAskedFor) {
+    server.Serve("/types.xsd", kTypes);
+    const std::string catalog = dir.Write(
+        "catalog.xml", R"(<catalog xmlns="urn:oasis:names:tc:entity:xmlns:xml:catalog"><uri name="urn:t" uri=")" +
+                           server.Url("/types.xsd") + R"("/></catalog>)");
+    const LoadedCatalogs catalogs = LoadCatalogs({.files = {catalog}, .useEnvironment = false, .useSystemCatalog = false});
+    std::string schema = MainImporting("");
+    schema.replace(schema.find(R"( schemaLocation="")"), std::string_view(R"( schemaLocation="")").size(), "");
+    const std::string path = dir.Write("by-namespace.xsd", schema);
+
+    const TRunOutcome unfetched = Run(Valid(), path, {}, catalogs);
+    EXPECT_THAT(unfetched.Report, HasSubstr("The catalog maps 'urn:t' to the remote '" + server.Url("/types.xsd") +
+                                            "', which is not fetched"));
+    EXPECT_EQ(Run(Valid(), path, Fetching(), catalogs).Verdict, TRunVerdict::Valid);
+    EXPECT_EQ(server.Requests(), 1);
+}
+
 TEST_F(RemoteSchemasTest, AFailedFetchFailsTheLoadNamingTheUrlAndWhy) {
     server.NeverAnswer("/types.xsd");
     FetchChoice quick = Fetching();
