@@ -86,6 +86,27 @@ TEST_F(RemoteSchemasTest, AnImportFromTheServerIsFetchedOnlyWhenAskedFor) {
     EXPECT_EQ(Run(Valid(), Schema(), Fetching()).Verdict, TRunVerdict::Valid);
     // The fetched type is the one applied.
     EXPECT_EQ(Run(Invalid(), Schema(), Fetching()).Verdict, TRunVerdict::Invalid);
+    // Without fetching, the cached copy is not used either.
+    EXPECT_EQ(Run(Valid(), Schema(), {}).Report, unfetched.Report);
+}
+
+// A reader kept from run to run loads its schema again when the choice
+// changes, in both directions, instead of keeping the last outcome.
+TEST_F(RemoteSchemasTest, AKeptReaderFollowsEachRunsChoice) {
+    server.Serve("/types.xsd", kTypes);
+    // Written once: a schema file that changed would be loaded again anyway.
+    const std::string schema = Schema();
+    const std::string document = Valid();
+    TXMLFileReader reader;
+    reader.Silent = true;
+    const auto run = [&](const FetchChoice& fetch) {
+        return ValidateAndReport(reader, {.DocumentPath = document, .ShownName = {}, .SchemaPaths = {schema},
+                                          .Hooks = {}, .Fetch = fetch})
+            .Verdict;
+    };
+    EXPECT_EQ(run({}), TRunVerdict::Failed);
+    EXPECT_EQ(run(Fetching()), TRunVerdict::Valid);
+    EXPECT_EQ(run({}), TRunVerdict::Failed);
 }
 
 TEST_F(RemoteSchemasTest, AFetchedDocumentsRelativeIncludeIsFetchedAgainstItsUrl) {
