@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 // Each worker takes the next file nobody has taken yet, on its own checker.
 void Work(const std::vector<InputFile>& files, const BatchSettings& settings,
           std::atomic<std::size_t>& nextFile, ResultBoard& board) {
-    FileChecker checker(settings.schemaPaths, settings.catalogs, settings.format, settings.maxMemory);
+    FileChecker checker(settings.schemaPaths, settings.catalogs, settings.fetch, settings.format, settings.maxMemory);
     for (std::size_t index = nextFile++; index < files.size(); index = nextFile++)
         board.Post(index, checker.Check(files[index]));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Catalogs.h"
+#include "SchemaFetching.h"
 
 #include "CommandLine.h"
 #include "InputFile.h"
@@ -16,6 +17,7 @@ namespace ostrel::cli {
 struct BatchSettings {
     std::vector<std::string> schemaPaths;
     LoadedCatalogs catalogs;
+    FetchChoice fetch;
     OutputFormat format = OutputFormat::Report;
     unsigned jobs = 1;
     std::uint64_t maxMemory = 0;  // per file; 0: the engine's default

@@ -12,6 +12,7 @@
 #include "ParserLibrary.h"
 #include "OutcomeText.h"
 #include "ReadableFile.h"
+#include "SchemaFetching.h"
 #include "SchemaCheckOutput.h"
 #include "StandardInputCopy.h"
 
@@ -47,6 +48,13 @@ bool NamesStandardInput(const Options& options) {
     return false;
 }
 
+FetchChoice FetchChoiceOf(const Options& options) {
+    FetchChoice choice;
+    choice.enabled = options.fetch;
+    choice.refresh = options.refresh;
+    return choice;
+}
+
 // Reports a write error on standard output, such as a full disk.
 bool FinishOutput() {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
@@ -78,15 +86,33 @@ int RunCheckCommand(const Options& options) {
             return kExitFailed;
         }
         if (options.files.empty())
-            return PrintSchemaCheck(options.schemaPaths, catalogs, options.format) && FinishOutput() ? kExitValid
-                                                                                                    : kExitFailed;
+            return PrintSchemaCheck(options.schemaPaths, catalogs, FetchChoiceOf(options), options.format) &&
+                           FinishOutput()
+                       ? kExitValid
+                       : kExitFailed;
         const Tally tally = RunBatch(InputFiles(options, standardInput.get()),
-                                     {options.schemaPaths, catalogs, options.format, JobsFor(options), options.maxMemory});
+                                     {options.schemaPaths, catalogs, FetchChoiceOf(options), options.format,
+                                      JobsFor(options), options.maxMemory});
         return FinishOutput() ? tally.ExitStatus() : kExitFailed;
     } catch (const std::exception& failure) {
         Complain(failure.what());
         return kExitFailed;
     }
+}
+
+int PrintCacheInfo() {
+    const std::string folder = FetchCacheFolder({});
+    if (folder.empty()) {
+        Complain("there is no cache folder (set HOME or XDG_CACHE_HOME)");
+        return kExitFailed;
+    }
+    const std::vector<CachedSchema> cached = ListCachedSchemas(folder);
+    std::printf("Cache folder: %s\n", folder.c_str());
+    for (const CachedSchema& entry : cached)
+        std::printf("%s\t%s\t%llu\t%s\n", entry.url.c_str(), entry.fetchedAt.c_str(),
+                    static_cast<unsigned long long>(entry.size), entry.path.c_str());
+    std::printf("%zu document(s) cached\n", cached.size());
+    return FinishOutput() ? kExitValid : kExitFailed;
 }
 
 }  // namespace ostrel::cli

@@ -62,6 +62,22 @@ std::string ApplyNoSystemCatalog(Options& options, std::string_view, std::string
     return {};
 }
 
+std::string ApplyFetch(Options& options, std::string_view, std::string_view) {
+    options.fetch = true;
+    return {};
+}
+
+std::string ApplyRefresh(Options& options, std::string_view, std::string_view) {
+    options.fetch = true;
+    options.refresh = true;
+    return {};
+}
+
+std::string ApplyCacheInfo(Options& options, std::string_view, std::string_view) {
+    options.cacheInfo = true;
+    return {};
+}
+
 std::string ApplyJobs(Options& options, std::string_view, std::string_view value) {
     const std::optional<unsigned> jobs = JobCount(value);
     if (!jobs)
@@ -113,6 +129,9 @@ constexpr OptionWord kOptionWords[] = {
     {"schema", 's', true, ApplySchema},
     {"catalog", 0, true, ApplyCatalog},
     {"no-system-catalog", 0, false, ApplyNoSystemCatalog},
+    {"fetch", 0, false, ApplyFetch},
+    {"refresh", 0, false, ApplyRefresh},
+    {"cache-info", 0, false, ApplyCacheInfo},
     {"jobs", 'j', true, ApplyJobs},
     {"format", 0, true, ApplyFormat},
     {"max-memory", 0, true, ApplyMaxMemory},
@@ -207,7 +226,7 @@ private:
 };
 
 std::string CheckComplete(const Options& options) {
-    if (options.help || options.version) return {};
+    if (options.help || options.version || options.cacheInfo) return {};
     if (options.schemaPaths.empty()) return "no schema given (use -s SCHEMA.xsd)";
     std::size_t fromStandardInput = 0;
     for (const std::string& file : options.files)

@@ -25,6 +25,9 @@ struct Options {
     std::vector<std::string> schemaPaths;  // one or more, in argument order
     std::vector<std::string> catalogs;     // --catalog, in argument order
     bool noSystemCatalog = false;
+    bool fetch = false;      // --fetch, or --refresh
+    bool refresh = false;    // --refresh
+    bool cacheInfo = false;  // --cache-info: list the fetch cache and exit
     std::vector<std::string> files;  // in argument order; "-" is standard input; none: check the schemas alone
     OutputFormat format = OutputFormat::Report;
     unsigned jobs = 0;  // 0: one per core

@@ -19,9 +19,13 @@ FileOutcome Unreadable(const InputFile& file, std::string_view reason) {
 
 }  // namespace
 
-FileChecker::FileChecker(std::vector<std::string> schemaPaths, LoadedCatalogs catalogs, OutputFormat format,
-                         std::uint64_t maxMemory)
-    : schemaPaths_(std::move(schemaPaths)), catalogs_(std::move(catalogs)), format_(format), maxMemory_(maxMemory) {}
+FileChecker::FileChecker(std::vector<std::string> schemaPaths, LoadedCatalogs catalogs, FetchChoice fetch,
+                         OutputFormat format, std::uint64_t maxMemory)
+    : schemaPaths_(std::move(schemaPaths)),
+      catalogs_(std::move(catalogs)),
+      fetch_(std::move(fetch)),
+      format_(format),
+      maxMemory_(maxMemory) {}
 
 FileChecker::~FileChecker() = default;
 
@@ -63,7 +67,7 @@ FileOutcome FileChecker::Validate(const InputFile& file) {
     // A copy of standard input is read under its own path; the user knows
     // it by its name only.
     const TRunOutcome run = ValidateAndReport(reader, {.DocumentPath = file.path, .ShownName = file.name,
-                                                       .SchemaPaths = schemaPaths_, .Hooks = {}});
+                                                       .SchemaPaths = schemaPaths_, .Hooks = {}, .Fetch = fetch_});
     if (IsWholeRunFormat(format_))
         return {run.Verdict, {}, {}, {file.name, run.Verdict, ReasonLine(run.FailureReason), run.Messages}};
     const FileRun facts{file.name, run.Verdict, run.Report, run.Messages.get(), run.FailureReason};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Catalogs.h"
+#include "SchemaFetching.h"
 
 #include "CommandLine.h"
 #include "FileOutcome.h"
@@ -19,8 +20,8 @@ namespace ostrel::cli {
 
 class FileChecker {
 public:
-    FileChecker(std::vector<std::string> schemaPaths, LoadedCatalogs catalogs, OutputFormat format,
-                std::uint64_t maxMemory = 0);
+    FileChecker(std::vector<std::string> schemaPaths, LoadedCatalogs catalogs, FetchChoice fetch,
+                OutputFormat format, std::uint64_t maxMemory = 0);
     ~FileChecker();
     FileChecker(const FileChecker&) = delete;
     FileChecker& operator=(const FileChecker&) = delete;
@@ -34,6 +35,7 @@ private:
 
     std::vector<std::string> schemaPaths_;
     LoadedCatalogs catalogs_;
+    FetchChoice fetch_;
     OutputFormat format_;
     std::uint64_t maxMemory_;
     std::unique_ptr<TXMLFileReader> reader_;

@@ -17,6 +17,13 @@ Options (long options may be shortened while unambiguous; '--' ends them):
                         catalog first (repeatable, asked in order); then
                         come XML_CATALOG_FILES and /etc/xml/catalog
       --no-system-catalog  leave /etc/xml/catalog out
+      --fetch           fetch the schema documents that the schema includes or
+                        imports by http or https URL, and keep them in
+                        $XDG_CACHE_HOME/ostrel/schemas (else
+                        ~/.cache/ostrel/schemas) for later runs with --fetch;
+                        without it nothing is read over the network
+      --refresh         as --fetch, but fetch the kept documents again
+      --cache-info      list the fetched documents kept and exit
   -j, --jobs=N          validate N files at a time (default: one per core);
                         output stays in the order of the files
       --format=FORMAT   report  the full report per file, a blank line between

@@ -8,6 +8,7 @@
 #include "Catalogs.h"
 #include "CommandLine.h"
 #include "SchemaCheck.h"
+#include "SchemaFetching.h"
 
 namespace ostrel::cli {
 
@@ -17,6 +18,6 @@ std::string SchemaCheckText(const SchemaCheck& check, const std::string& shownNa
 
 // Checks the set and prints the outcome; gives whether it loaded.
 bool PrintSchemaCheck(const std::vector<std::string>& schemaPaths, const LoadedCatalogs& catalogs,
-                      OutputFormat format);
+                      const FetchChoice& fetch, OutputFormat format);
 
 }  // namespace ostrel::cli

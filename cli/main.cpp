@@ -30,5 +30,6 @@ int main(int argc, char** argv) {
     if (!line.usageError.empty()) return UsageError(line.usageError);
     if (line.options.help) return Print(kHelpText);
     if (line.options.version) return Print(kVersionText);
+    if (line.options.cacheInfo) return PrintCacheInfo();
     return RunCheckCommand(line.options);
 }

@@ -6,8 +6,9 @@
 # and it brings in its network library with some thirty more libraries (TLS,
 # Kerberos, LDAP...) to map and relocate. Linked statically, the references
 # are resolved when linking and the network library is left out: its calls
-# are answered by engine/xerces/NoNetwork.cpp, since nothing is ever fetched
-# over a network.
+# are answered by engine/xerces/NoNetwork.cpp, since the parser never
+# fetches anything itself (a fetch the user asks for goes through libcurl
+# loaded at run time, engine/xerces/CurlLibrary.cpp).
 #
 # OSTREL_XERCES_ARCHIVE=OFF keeps the shared library.
 option(OSTREL_XERCES_ARCHIVE "Link Xerces-C++ from its static archive when it is installed" ON)

@@ -20,11 +20,13 @@ std::string Shown(const std::string& document, const std::vector<std::string>& s
 
 }  // namespace
 
-SchemaCheck CheckSchemas(const std::vector<std::string>& schemaPaths, const LoadedCatalogs& catalogs) {
+SchemaCheck CheckSchemas(const std::vector<std::string>& schemaPaths, const LoadedCatalogs& catalogs,
+                         const FetchChoice& fetch) {
     SchemaCheck check;
     const ComPtr<IXMLDOMSchemaCollection2> cache = CreateXMLSchemaCache60();
     xerces::XMLSchemaCache60& own = *xerces::XMLSchemaCache60::From(cache.get());
     own.UseCatalogs(catalogs);
+    own.UseFetching(fetch, {});
     check.loaded = true;
     std::string last;
     for (const std::string& path : schemaPaths) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Catalogs.h"
+#include "SchemaFetching.h"
 
 namespace ostrel {
 
@@ -24,6 +25,7 @@ struct SchemaCheck {
 };
 
 // Loads `schemaPaths` together into one schema cache, as a validation would.
-SchemaCheck CheckSchemas(const std::vector<std::string>& schemaPaths, const LoadedCatalogs& catalogs);
+SchemaCheck CheckSchemas(const std::vector<std::string>& schemaPaths, const LoadedCatalogs& catalogs,
+                         const FetchChoice& fetch = {});
 
 }  // namespace ostrel

@@ -92,6 +92,22 @@ private:
     TXMLFileReader& reader_;
 };
 
+// Gives the schema cache the run's fetch choice and cancel hook for the
+// length of a run; the hook is not kept past it.
+class FetchingOnReader {
+public:
+    FetchingOnReader(TXMLFileReader& reader, const TRunRequest& request) : reader_(reader), choice_(request.Fetch) {
+        ostrel::UseFetching(*reader_.SchemaCache.get(), choice_, request.Hooks.CancelRequested);
+    }
+    ~FetchingOnReader() { ostrel::UseFetching(*reader_.SchemaCache.get(), choice_, {}); }
+    FetchingOnReader(const FetchingOnReader&) = delete;
+    FetchingOnReader& operator=(const FetchingOnReader&) = delete;
+
+private:
+    TXMLFileReader& reader_;
+    const ostrel::FetchChoice choice_;
+};
+
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     if (from.empty() || from == to) return;
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -142,6 +158,7 @@ TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request
     const std::span<const std::string> schemas(request.SchemaPaths);
     const std::string lastSchema = schemas.empty() ? std::string() : schemas.back();
     if (request.Hooks.OnProgress) request.Hooks.OnProgress({TRunProgress::TStage::LoadingSchema, 0, 0});
+    const FetchingOnReader fetching(reader, request);
     if (schemas.size() > 1)
         if (const auto failure = AddLeadingSchemas(reader, schemas.first(schemas.size() - 1)))
             return NoDocument(*failure, request, shownName);

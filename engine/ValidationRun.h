@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "SchemaFetching.h"
 #include "uMessageList.h"
 
 class TXMLFileReader;
@@ -42,6 +43,8 @@ struct TRunRequest {
     std::string ShownName;     // how the report names the document; empty: DocumentPath
     std::vector<std::string> SchemaPaths;
     TRunHooks Hooks;
+    // Whether remote schema documents are fetched; off unless asked for.
+    ostrel::FetchChoice Fetch = {};
 };
 
 struct TRunOutcome {

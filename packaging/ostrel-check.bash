@@ -43,7 +43,7 @@ _ostrel_check() {
     esac
 
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "-s --schema= --catalog= --no-system-catalog -j --jobs= --format= --max-memory= -h --help --version --" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "-s --schema= --catalog= --no-system-catalog --fetch --refresh --cache-info -j --jobs= --format= --max-memory= -h --help --version --" -- "$cur")
         [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null || true
         return
     fi

@@ -256,6 +256,8 @@ std::string TOstrelMain::RunInBackground(const std::string& xmlPath, const std::
     TRunRequest request;
     request.DocumentPath = xmlPath;
     request.SchemaPaths.push_back(schemaPath);
+    // Off at every start: the network is used only when asked for in this session.
+    request.Fetch.enabled = miFetchRemoteSchemas1->isChecked();
     ShowRunning(true);
     std::string report = run_.RunToEnd(*FileReader, std::move(request)).Report;
     ShowRunning(false);

@@ -5,9 +5,11 @@
 // thirty-odd it needs in turn (TLS, Kerberos, LDAP...) were loaded and
 // relocated at every start: close to half of ostrel-check's time on one
 // small file.
-// Ostrel never fetches anything over a network: remote documents and
-// schemas are refused before the parser sees them, and the parser's own
-// resolution is switched off. These definitions take the library's place,
+// The parser never fetches anything itself: remote documents and schemas
+// are refused before it sees them (or, when the user asked to fetch remote
+// schema documents, read from the fetch cache, filled through libcurl
+// loaded privately by CurlLibrary.cpp), and its own resolution is switched
+// off. These definitions take the library's place,
 // so that even a location that got past those checks cannot reach the
 // network: it fails as an unsupported protocol.
 //

@@ -188,7 +188,7 @@ ReportingParser::ReportingParser(xercesc::XMLGrammarPool* pool, ErrorSink& sink,
                                  const Settings& settings)
     : SAX2XMLReaderImpl(&memory_, pool),
       sink_(&sink),
-      resolver_(settings.mode, settings.catalogs) {
+      resolver_(settings.mode, settings.catalogs, settings.fetching) {
     const bool schemaMode = settings.mode == ResourceResolver::Mode::Schema;
     const bool validate = settings.validate || schemaMode;
     setFeature(XMLUni::fgSAX2CoreNameSpaces, true);

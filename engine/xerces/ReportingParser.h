@@ -51,6 +51,7 @@ public:
         bool validate = false;
         ResourceResolver::Mode mode = ResourceResolver::Mode::Instance;
         const CatalogSet* catalogs = nullptr;  // outlives the parser
+        const FetchSetup* fetching = nullptr;  // outlives the parser; null: nothing is fetched
     };
 
     ReportingParser(xercesc::XMLGrammarPool* pool, ErrorSink& sink, const Settings& settings);

@@ -12,6 +12,7 @@
 #include "ErrorCodes.h"
 #include "FileInput.h"
 #include "ParseStop.h"
+#include "UrlReference.h"
 
 namespace ostrel::xerces {
 namespace {
@@ -48,6 +49,12 @@ xercesc::InputSource* OpenLocal(const std::string& path, std::u16string& canonic
 
 }  // namespace
 
+ResourceResolver::ResourceResolver(Mode mode, const CatalogSet* catalogs, const FetchSetup* fetching)
+    : mode_(mode), catalogs_(catalogs) {
+    if (mode == Mode::Schema && fetching && fetching->choice.enabled)
+        remote_ = std::make_unique<RemoteSchemas>(*fetching);
+}
+
 std::optional<std::string> ResourceResolver::Mapped(const std::string& publicId,
                                                     const std::string& location) const {
     if (!catalogs_) return std::nullopt;
@@ -56,24 +63,38 @@ std::optional<std::string> ResourceResolver::Mapped(const std::string& publicId,
 }
 
 // The schemaLocation first, as the catalogs map it or as a local path; then,
-// for an import, the namespace as the catalogs map it.
+// for an import, the namespace as the catalogs map it. In a fetched
+// document, locations are taken against its URL, and only http and https
+// ones are followed unless a catalog maps them: a remote document never
+// names a local file.
 xercesc::InputSource* ResourceResolver::SchemaDocument(Resource& resource) {
-    const std::string location = Narrow(resource.getSystemId());
+    const std::string base = Narrow(resource.getBaseURI());
+    const bool fromRemote = remote_ && IsFetchableUrl(base);
+    std::string location = Narrow(resource.getSystemId());
+    if (fromRemote && !location.empty()) location = ResolveUrl(base, location);
     const std::string space = Narrow(resource.getNameSpace());
     std::optional<std::string> target;
     if (!location.empty()) {
         target = Mapped({}, location);
-        if (!target && !IsRemoteLocation(location)) target = LocalPathOf(location, Narrow(resource.getBaseURI()));
+        if (!target && fromRemote && !IsFetchableUrl(location)) {
+            NoteSkipped(skippedRemote_, "The schema document '" + location + "' named by the remote '" + base +
+                                     "' is not read: a remote document may name only http and https documents");
+            return nullptr;
+        }
+        if (!target && !IsRemoteLocation(location)) target = LocalPathOf(location, base);
     }
     if (!target && resource.getResourceIdentifierType() == Resource::SchemaImport && !space.empty())
         target = Mapped({}, space);
     if (!target) {
+        if (Fetches(location)) return RemoteSchemaDocument(location, location);
         if (IsRemoteLocation(location))
             NoteSkipped(skippedRemote_, "The remote schema document '" + location +
-                                     "' is not fetched: only local files are read" + kWayPast);
+                                     "' is not fetched: " + (remote_ ? "only http and https documents are fetched"
+                                                                     : std::string("only local files are read") + kWayPast));
         return nullptr;  // nothing to read: the parser goes on without it
     }
     if (IsRemoteLocation(*target)) {
+        if (Fetches(*target)) return RemoteSchemaDocument(*target, location.empty() ? space : location);
         NoteSkipped(skippedRemote_, "The catalog maps '" + (location.empty() ? space : location) +
                                  "' to the remote '" + *target + "', which is not fetched");
         return nullptr;
@@ -85,6 +106,31 @@ xercesc::InputSource* ResourceResolver::SchemaDocument(Resource& resource) {
         NoteSkipped(skippedLocal_, "The schema document '" + (location.empty() ? *target : location) +
                                 "' was not read: " + failure.description);
     return input;
+}
+
+bool ResourceResolver::Fetches(const std::string& location) const {
+    return remote_ && IsFetchableUrl(location);
+}
+
+// The document at `url` (what the schema named as `named`), read from its
+// copy in the fetch cache but known to the parser by its URL, so that the
+// locations inside it are taken against the URL.
+xercesc::InputSource* ResourceResolver::RemoteSchemaDocument(const std::string& url, const std::string& named) {
+    std::string failure;
+    if (const std::optional<std::string> copy = remote_->CopyOf(url, failure)) {
+        OpenFailure openFailure;
+        OpenedFile file = OpenRegularFile(*copy, openFailure);
+        if (file.descriptor() >= 0) {
+            auto* input = new FileInputSource(std::move(file), *copy);
+            input->setSystemId(ToWide(url).c_str());
+            return input;
+        }
+        failure = "could not be read: " + openFailure.description;
+    }
+    const std::string what = named == url ? "The remote schema document '" + url + "'"
+                                          : "The catalog maps '" + named + "' to the remote '" + url + "', which";
+    NoteSkipped(skippedRemote_, what + " " + failure);
+    return nullptr;
 }
 
 // A local file of a DTD the catalogs map, remembered as one of the DTD's

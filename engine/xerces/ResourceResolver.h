@@ -1,13 +1,15 @@
 // Decides what the parser may read besides the document or schema it was
-// given. Nothing is fetched over a network. Schema documents are served
-// from local files, directly or through the catalogs; one that cannot be
-// had is skipped and noted, and the parser goes on without it. An external
+// given. Schema documents are served from local files, directly or through
+// the catalogs, and, only when the user asked to fetch them, from http and
+// https URLs through the fetch cache; one that cannot be had is skipped and
+// noted, and the parser goes on without it. An external
 // DTD is read only when a catalog maps it to a local file (with the files
 // it names beside it); any other DTD, and every external entity a document
 // declares itself, is answered with empty input, so its content is never
 // read.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,6 +18,7 @@
 #include <xercesc/util/XMLEntityResolver.hpp>
 
 #include "ParseStop.h"
+#include "RemoteSchemas.h"
 
 namespace ostrel::xerces {
 
@@ -24,8 +27,8 @@ class CatalogSet;
 class ResourceResolver final : public xercesc::XMLEntityResolver {
 public:
     enum class Mode { Instance, Schema };
-    explicit ResourceResolver(Mode mode, const CatalogSet* catalogs = nullptr)
-        : mode_(mode), catalogs_(catalogs) {}
+    // `fetching` (may be null) counts only for schemas, and only when enabled.
+    explicit ResourceResolver(Mode mode, const CatalogSet* catalogs = nullptr, const FetchSetup* fetching = nullptr);
 
     xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override;
 
@@ -50,6 +53,8 @@ public:
 
 private:
     xercesc::InputSource* SchemaDocument(xercesc::XMLResourceIdentifier& resource);
+    xercesc::InputSource* RemoteSchemaDocument(const std::string& url, const std::string& named);
+    bool Fetches(const std::string& location) const;
     xercesc::InputSource* Dtd(xercesc::XMLResourceIdentifier& resource);
     xercesc::InputSource* EntityOfReadDtd(xercesc::XMLResourceIdentifier& resource);
     xercesc::InputSource* OpenDtdFile(const std::optional<std::string>& target);
@@ -58,6 +63,8 @@ private:
 
     Mode mode_;
     const CatalogSet* catalogs_;
+    // Null unless the user asked to fetch remote schema documents.
+    std::unique_ptr<RemoteSchemas> remote_;
     std::optional<ParseStop> refusal_;
     std::vector<std::string> skippedRemote_;
     std::vector<std::string> skippedLocal_;

@@ -19,6 +19,14 @@ bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+// Whether two choices would load the same schema documents.
+bool SameFetching(const FetchChoice& a, const FetchChoice& b) {
+    if (!a.enabled || !b.enabled) return a.enabled == b.enabled;
+    if (a.refresh != b.refresh || (a.refresh && a.refreshBefore != b.refreshBefore)) return false;
+    return a.cacheFolder == b.cacheFolder && a.maxDocuments == b.maxDocuments &&
+           a.maxDocumentBytes == b.maxDocumentBytes;
+}
+
 }  // namespace
 
 bool XMLSchemaCache60::IsSame(const Entry& a, const Entry& b) {
@@ -52,6 +60,15 @@ ReportingParser& XMLSchemaCache60::ValidatingParser(ErrorSink& sink) {
 void XMLSchemaCache60::DocumentDone() {
     constexpr std::size_t kMaxKeptBytes = std::size_t{64} << 20;
     if (parser_ && parser_->HeldBytes() > kMaxKeptBytes) retired_ = std::move(parser_);
+}
+
+void XMLSchemaCache60::UseFetching(const FetchChoice& choice, std::function<bool()> cancelRequested) {
+    fetching_.cancelRequested = std::move(cancelRequested);
+    const bool same = SameFetching(fetching_.choice, choice);
+    fetching_.choice = choice;
+    if (same) return;
+    entries_.clear();
+    lastFailure_.reset();
 }
 
 HRESULT XMLSchemaCache60::get_length(std::int32_t* length) {
@@ -108,7 +125,7 @@ HRESULT XMLSchemaCache60::Add(WideView namespaceURI, const std::string& location
     std::vector<SchemaSource> sources;
     for (const Entry& entry : next) sources.push_back(entry.source);
     SchemaLoadResult loaded;
-    RunOnParserThread([&] { loaded = LoadSchemas(sources, catalogs_.get()); });
+    RunOnParserThread([&] { loaded = LoadSchemas(sources, catalogs_.get(), &fetching_); });
     skipped_ = loaded.skipped;
     errors_ = loaded.errors;
     if (!loaded.pool) {
@@ -126,4 +143,9 @@ HRESULT XMLSchemaCache60::Add(WideView namespaceURI, const std::string& location
 
 void ostrel::UseCatalogs(IXMLDOMSchemaCollection2& cache, LoadedCatalogs catalogs) {
     if (auto* own = xerces::XMLSchemaCache60::From(&cache)) own->UseCatalogs(std::move(catalogs));
+}
+
+void ostrel::UseFetching(IXMLDOMSchemaCollection2& cache, const FetchChoice& choice,
+                         std::function<bool()> cancelRequested) {
+    if (auto* own = xerces::XMLSchemaCache60::From(&cache)) own->UseFetching(choice, std::move(cancelRequested));
 }

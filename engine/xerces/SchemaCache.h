@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "../com/RefCounted.h"
 #include "CatalogSet.h"
 #include "ElementPath.h"
+#include "RemoteSchemas.h"
 #include "ReportingParser.h"
 #include "SchemaLoader.h"
 
@@ -41,6 +43,10 @@ public:
         catalogs_ = std::move(catalogs);
     }
     const CatalogSet* Catalogs() const { return catalogs_.get(); }
+    // Whether and how remote schema documents are fetched from the next
+    // load on. A changed choice loads the schemas again at their next add,
+    // as they may now be whole where they were not.
+    void UseFetching(const FetchChoice& choice, std::function<bool()> cancelRequested);
     // What the last add left out, and, when it failed, every error found.
     const std::vector<std::string>& Skipped() const { return skipped_; }
     const std::vector<SchemaError>& Errors() const { return errors_; }
@@ -93,6 +99,7 @@ private:
     };
 
     std::shared_ptr<const CatalogSet> catalogs_;  // before the parser that uses it
+    FetchSetup fetching_;
     std::vector<Entry> entries_;
     std::vector<std::string> skipped_;
     std::vector<SchemaError> errors_;

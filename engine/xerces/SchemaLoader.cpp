@@ -102,7 +102,8 @@ void PoolDeleter::operator()(xercesc::XMLGrammarPool* pool) const { delete pool;
 
 PooledMemory& MemoryOf(xercesc::XMLGrammarPool& pool) { return static_cast<OwnMemoryGrammarPool&>(pool).Memory(); }
 
-SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources, const CatalogSet* catalogs) {
+SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources, const CatalogSet* catalogs,
+                             const FetchSetup* fetching) {
     SchemaLoadResult result;
     // Refused before the parser sees it: building such a model would not end.
     if (auto refusal = CheckOccurrenceBounds(sources)) {
@@ -118,7 +119,8 @@ SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources, const Cat
     {
         LoadErrors errors;
         ReportingParser loader(pool.get(), errors,
-                               {.validate = false, .mode = ResourceResolver::Mode::Schema, .catalogs = catalogs});
+                               {.validate = false, .mode = ResourceResolver::Mode::Schema, .catalogs = catalogs,
+                                .fetching = fetching});
         for (const SchemaSource& source : sources) {
             LoadOne(loader, source, errors);
             result.skipped = loader.Resolver().Skipped();

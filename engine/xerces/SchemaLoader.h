@@ -46,8 +46,11 @@ struct SchemaLoadResult {
 };
 
 class CatalogSet;
+struct FetchSetup;
 
-SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources, const CatalogSet* catalogs = nullptr);
+// `fetching` (may be null) says whether and how remote schema documents are fetched.
+SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources, const CatalogSet* catalogs = nullptr,
+                             const FetchSetup* fetching = nullptr);
 
 class PooledMemory;
 // The memory of a pool that LoadSchemas made.

@@ -46,6 +46,8 @@ offers "-s schema.xsd " "-x.xml|a.xml|b.XML|sub|with space.xml"
 offers "-j " ""
 offers "--sch" "--schema="
 offers "--v" "--version"
+offers "--ca" "--cache-info|--catalog="
+offers "--re" "--refresh"
 offers "-s schema.xsd -- -" "-x.xml"
 
 [ "$failures" -eq 0 ]

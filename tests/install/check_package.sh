@@ -43,6 +43,9 @@ for program in ui/ostrel cli/ostrel-check; do
   done
 done
 
+# libcurl is loaded, not linked, when remote schemas are fetched.
+dpkg-deb --field "$package" Recommends | grep -qw libcurl4 || fail "Recommends lacks libcurl4"
+
 # The declared dependencies can be met from what this machine has.
 apt-get install --simulate --no-install-recommends "$package" >/dev/null 2>&1 ||
   fail "apt-get cannot install the package: $depends"

@@ -203,16 +203,20 @@ using MenuTest = WindowTest;
 TEST_F(MenuTest, MenusHoldTheirItemsWithoutShortcutsIconsOrSeparators) {
     EXPECT_EQ(window.menuBar(), window.mmVerify);
     EXPECT_EQ(window.mmVerify->objectName(), QStringLiteral("mmVerify"));
-    EXPECT_EQ(window.mmVerify->actions(), (QList<QAction*>{window.miFile1->menuAction(), window.miHelp1->menuAction()}));
+    EXPECT_EQ(window.mmVerify->actions(), (QList<QAction*>{window.miFile1->menuAction(), window.miOptions1->menuAction(),
+                                                           window.miHelp1->menuAction()}));
     EXPECT_EQ(window.miFile1->title(), QStringLiteral("&File"));
+    EXPECT_EQ(window.miOptions1->title(), QStringLiteral("&Options"));
     EXPECT_EQ(window.miHelp1->title(), QStringLiteral("&Help"));
     EXPECT_EQ(window.miFile1->actions(),
               (QList<QAction*>{window.miOpenXMLFile1, window.miOpenXMLSchemaFile1, window.miExit1}));
+    EXPECT_EQ(window.miOptions1->actions(), QList<QAction*>{window.miFetchRemoteSchemas1});
     EXPECT_EQ(window.miHelp1->actions(), QList<QAction*>{window.miAbout1});
 
     const std::pair<QAction*, const char*> items[] = {{window.miOpenXMLFile1, "Open &XML File..."},
                                                       {window.miOpenXMLSchemaFile1, "Open XML &Schema File..."},
                                                       {window.miExit1, "E&xit"},
+                                                      {window.miFetchRemoteSchemas1, "Fetch remote schemas"},
                                                       {window.miAbout1, "&About"}};
     for (const auto& [action, text] : items) {
         EXPECT_EQ(action->text(), QString::fromLatin1(text));

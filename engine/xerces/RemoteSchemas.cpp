@@ -1,0 +1,70 @@
+#include "RemoteSchemas.h"
+
+#include <mutex>
+
+#include "HttpTransfer.h"
+#include "OccurrenceBounds.h"
+
+namespace ostrel::xerces {
+namespace {
+
+// The readers of one run (the workers of a batch) load the same schema at
+// the same time: one fetches while the others wait and then find its copy,
+// so a document is fetched once per run, not once per reader.
+std::mutex fetching;
+
+}  // namespace
+
+RemoteSchemas::RemoteSchemas(const FetchSetup& setup) : setup_(setup), cache_(FetchCacheFolder(setup.choice)) {}
+
+std::optional<std::string> RemoteSchemas::CopyOf(const std::string& url, std::string& failure) {
+    if (!used_.contains(url) && used_.size() >= setup_.choice.maxDocuments) {
+        failure = "is not fetched: the schema uses more than " + std::to_string(setup_.choice.maxDocuments) +
+                  " remote documents, the most one schema may fetch";
+        return std::nullopt;
+    }
+    used_.insert(url);
+    if (cache_.Folder().empty()) {
+        failure = "could not be fetched: there is no cache folder to keep it in (set HOME or XDG_CACHE_HOME)";
+        return std::nullopt;
+    }
+    std::optional<std::string> copy;
+    const std::lock_guard lock(fetching);
+    if (const std::optional<CacheEntry> kept = cache_.Find(url)) {
+        const bool stale = setup_.choice.refresh && kept->fetched < setup_.choice.refreshBefore;
+        if (!stale) copy = kept->path;
+    }
+    if (!copy) copy = Fetched(url, failure);
+    if (copy && !AffordableBounds(url, *copy, failure)) return std::nullopt;
+    return copy;
+}
+
+// The load's own check of occurrence bounds reads only local files: each
+// fetched document gets that check by itself before the parser sees it,
+// since a remote document is the one least to be trusted.
+bool RemoteSchemas::AffordableBounds(const std::string& url, const std::string& copy, std::string& failure) {
+    const std::optional<OccurrenceRefusal> refusal = CheckOccurrenceBounds({{copy, url, {}}});
+    if (!refusal) return true;
+    failure = "is not used: " + refusal->message + " (line " + std::to_string(refusal->line) + ", column " +
+              std::to_string(refusal->column) + ")";
+    return false;
+}
+
+std::optional<std::string> RemoteSchemas::Fetched(const std::string& url, std::string& failure) {
+    const FetchChoice& choice = setup_.choice;
+    Transfer transfer = HttpGet(url, {choice.connectTimeout, choice.transferTimeout, choice.maxDocumentBytes},
+                                setup_.cancelRequested);
+    if (!transfer.ok) {
+        failure = "could not be fetched: " + transfer.failure;
+        return std::nullopt;
+    }
+    std::string why;
+    const std::optional<CacheEntry> kept = cache_.Keep(url, transfer.body, why);
+    if (!kept) {
+        failure = "could not be fetched: " + why;
+        return std::nullopt;
+    }
+    return kept->path;
+}
+
+}  // namespace ostrel::xerces

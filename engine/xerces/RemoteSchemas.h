@@ -1,0 +1,41 @@
+// The remote schema documents of one schema load: served from the fetch
+// cache, or fetched into it first. Bounds the number of documents a load
+// may use, so a schema set that keeps naming new URLs ends.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "../SchemaFetching.h"
+#include "FetchCache.h"
+
+namespace ostrel::xerces {
+
+// What a schema cache hands to each load: the user's choice and the run's
+// cancel hook.
+struct FetchSetup {
+    FetchChoice choice;
+    std::function<bool()> cancelRequested;
+};
+
+class RemoteSchemas {
+public:
+    explicit RemoteSchemas(const FetchSetup& setup);
+
+    // The local file holding the document at `url`; empty when it cannot
+    // be had, with `failure` telling why as the end of a sentence about the
+    // document ("could not be fetched: it timed out ...").
+    std::optional<std::string> CopyOf(const std::string& url, std::string& failure);
+
+private:
+    std::optional<std::string> Fetched(const std::string& url, std::string& failure);
+    static bool AffordableBounds(const std::string& url, const std::string& copy, std::string& failure);
+
+    const FetchSetup& setup_;
+    FetchCache cache_;
+    std::set<std::string> used_;
+};
+
+}  // namespace ostrel::xerces

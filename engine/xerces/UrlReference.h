@@ -1,0 +1,20 @@
+// Locations inside a fetched schema document are taken against its URL,
+// as a browser takes a link against its page.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ostrel::xerces {
+
+// The scheme of `location` in lower case ("http"), or empty when it has none.
+std::string SchemeOf(std::string_view location);
+
+// Whether the location is an http or https URL: the only ones fetched.
+bool IsFetchableUrl(std::string_view location);
+
+// `reference` (absolute, "//host/...", "/path" or a relative path) taken
+// against the absolute URL `base`, with "." and ".." segments removed.
+std::string ResolveUrl(std::string_view base, std::string_view reference);
+
+}  // namespace ostrel::xerces

@@ -1,0 +1,40 @@
+// Locations in a fetched document taken against its URL.
+#include <gtest/gtest.h>
+
+#include "xerces/UrlReference.h"
+
+namespace ostrel::test {
+namespace {
+
+struct Case {
+    const char* reference;
+    const char* resolved;
+};
+
+TEST(UrlReferenceTest, ReferencesAreTakenAgainstTheBase) {
+    const char* base = "http://example.org/schemas/v1/main.xsd?x=1";
+    const Case cases[] = {
+        {"types.xsd", "http://example.org/schemas/v1/types.xsd"},
+        {"./parts/a.xsd", "http://example.org/schemas/v1/parts/a.xsd"},
+        {"../common/c.xsd", "http://example.org/schemas/common/c.xsd"},
+        {"../../../../up.xsd", "http://example.org/up.xsd"},
+        {"/root.xsd", "http://example.org/root.xsd"},
+        {"//other.org/o.xsd", "http://other.org/o.xsd"},
+        {"https://secure.org/s.xsd", "https://secure.org/s.xsd"},
+        {"file:///etc/passwd", "file:///etc/passwd"},
+        {"a.xsd?v=2", "http://example.org/schemas/v1/a.xsd?v=2"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(xerces::ResolveUrl(base, c.reference), c.resolved) << c.reference;
+}
+
+TEST(UrlReferenceTest, OnlyHttpAndHttpsAreFetchable) {
+    EXPECT_TRUE(xerces::IsFetchableUrl("http://h/x.xsd"));
+    EXPECT_TRUE(xerces::IsFetchableUrl("HTTPS://h/x.xsd"));
+    EXPECT_FALSE(xerces::IsFetchableUrl("ftp://h/x.xsd"));
+    EXPECT_FALSE(xerces::IsFetchableUrl("file:///x.xsd"));
+    EXPECT_FALSE(xerces::IsFetchableUrl("http:x.xsd"));
+    EXPECT_FALSE(xerces::IsFetchableUrl("x.xsd"));
+}
+
+}  // namespace
+}  // namespace ostrel::test
