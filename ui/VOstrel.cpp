@@ -275,7 +275,7 @@ void TOstrelMain::ShowRunning(bool running) {
     for (QWidget* control : {static_cast<QWidget*>(edXMLFile), static_cast<QWidget*>(edXMLSchemaFile),
                              static_cast<QWidget*>(sbOpenXMLFile), static_cast<QWidget*>(sbOpenXMLSchemaFile)})
         control->setEnabled(!running);
-    for (QAction* item : {miOpenXMLFile1, miOpenXMLSchemaFile1}) item->setEnabled(!running);
+    for (QAction* item : {miOpenXMLFile1, miOpenXMLSchemaFile1, miFetchRemoteSchemas1}) item->setEnabled(!running);
     bbtValidate->setText(running ? QStringLiteral("Cancel") : QStringLiteral("Validate"));
     bbtValidate->setIcon(running ? style()->standardIcon(QStyle::SP_BrowserStop)
                                  : QIcon(QStringLiteral(":/ostrel/validate.xpm")));

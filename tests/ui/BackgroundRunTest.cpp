@@ -76,7 +76,8 @@ protected:
     bool ControlsLocked() const {
         return !window.edXMLFile->isEnabled() && !window.edXMLSchemaFile->isEnabled() &&
                !window.sbOpenXMLFile->isEnabled() && !window.sbOpenXMLSchemaFile->isEnabled() &&
-               !window.miOpenXMLFile1->isEnabled() && !window.miOpenXMLSchemaFile1->isEnabled();
+               !window.miOpenXMLFile1->isEnabled() && !window.miOpenXMLSchemaFile1->isEnabled() &&
+               !window.miFetchRemoteSchemas1->isEnabled();
     }
 
     // Validates the long document; a timer set before the click watches the
