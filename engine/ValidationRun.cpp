@@ -1,5 +1,6 @@
 #include "ValidationRun.h"
 
+#include <filesystem>
 #include <optional>
 #include <span>
 
@@ -136,6 +137,26 @@ TRunOutcome NoDocument(std::string_view cause, const TRunRequest& request, std::
     return outcome;
 }
 
+TRunOutcome Cancelled(std::string_view shownName, std::uint64_t bytesRead, std::uint64_t totalBytes,
+                      std::shared_ptr<const TMessageList> messages) {
+    TRunOutcome outcome;
+    outcome.Cancelled = true;
+    outcome.BytesRead = bytesRead;
+    outcome.TotalBytes = totalBytes;
+    outcome.Messages = messages ? std::move(messages) : std::make_shared<const TMessageList>();
+    outcome.Report = BuildCancelledReport(shownName, bytesRead, totalBytes, *outcome.Messages);
+    return outcome;
+}
+
+// A run stopped while its schema was loaded (a fetch cut off, say) failed
+// because the user stopped it, not because of the schema.
+std::optional<TRunOutcome> CancelledBeforeReading(const TRunRequest& request, std::string_view shownName) {
+    if (!request.Hooks.CancelRequested || !request.Hooks.CancelRequested()) return std::nullopt;
+    std::error_code unknown;
+    const auto size = std::filesystem::file_size(request.DocumentPath, unknown);
+    return Cancelled(shownName, 0, unknown ? 0 : static_cast<std::uint64_t>(size), nullptr);
+}
+
 TRunVerdict VerdictOf(bool valid, std::string_view lastMessage) {
     if (!valid) return TRunVerdict::Invalid;
     return SignalsWarnings(lastMessage) ? TRunVerdict::ValidWithWarnings : TRunVerdict::Valid;
@@ -160,8 +181,10 @@ TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request
     if (request.Hooks.OnProgress) request.Hooks.OnProgress({TRunProgress::TStage::LoadingSchema, 0, 0});
     const FetchingOnReader fetching(reader, request);
     if (schemas.size() > 1)
-        if (const auto failure = AddLeadingSchemas(reader, schemas.first(schemas.size() - 1)))
+        if (const auto failure = AddLeadingSchemas(reader, schemas.first(schemas.size() - 1))) {
+            if (auto cancelled = CancelledBeforeReading(request, shownName)) return std::move(*cancelled);
             return NoDocument(*failure, request, shownName);
+        }
 
     const CauseListener listener(reader);
     // A reader that served an earlier file still holds that file's list;
@@ -180,18 +203,16 @@ TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request
 
     const TSAXValidator& validator = *reader.Validator;
     if (observer && observer->Cancelled() && reader.Cancelled) {
-        TRunOutcome outcome;
-        outcome.Cancelled = true;
-        outcome.BytesRead = observer->BytesRead();
-        outcome.TotalBytes = observer->TotalBytes();
-        outcome.Messages = validator.Messages ? validator.Messages : std::make_shared<const TMessageList>();
-        outcome.Report = BuildCancelledReport(shownName, outcome.BytesRead, outcome.TotalBytes, *outcome.Messages);
+        TRunOutcome outcome = Cancelled(shownName, observer->BytesRead(), observer->TotalBytes(), validator.Messages);
         reader.FileName.clear();
         reader.Parse();
         return outcome;
     }
     // A document read only in part has no verdict, whatever was read of it.
-    if (!validator.Messages || reader.DocumentUnread) return NoDocument(listener.Cause(), request, shownName);
+    if (!validator.Messages || reader.DocumentUnread) {
+        if (auto cancelled = CancelledBeforeReading(request, shownName)) return std::move(*cancelled);
+        return NoDocument(listener.Cause(), request, shownName);
+    }
 
     TRunOutcome outcome;
     outcome.Verdict = VerdictOf(valid, validator.LastMessage);

@@ -172,6 +172,24 @@ TEST_F(RemoteSchemasTest, AFailedFetchFailsTheLoadNamingTheUrlAndWhy) {
                                           "' could not be fetched: it timed out"));
 }
 
+TEST_F(RemoteSchemasTest, ARunCancelledDuringAFetchIsReportedCancelledNotAsABrokenSchema) {
+    server.NeverAnswer("/types.xsd");
+    const std::string document = Valid();
+    const auto started = std::chrono::steady_clock::now();
+    TXMLFileReader reader;
+    reader.Silent = true;
+    TRunRequest request{.DocumentPath = document, .ShownName = {}, .SchemaPaths = {Schema()}, .Hooks = {},
+                        .Fetch = Fetching()};
+    request.Hooks.CancelRequested = [&] { return std::chrono::steady_clock::now() - started > 200ms; };
+
+    const TRunOutcome outcome = ValidateAndReport(reader, request);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s * kTimeScale) << "the transfer was stopped";
+    EXPECT_TRUE(outcome.Cancelled);
+    EXPECT_EQ(outcome.Verdict, TRunVerdict::Failed);
+    EXPECT_EQ(outcome.Report, "Validation of the XML File, " + document + ", was cancelled after 0 of 18 bytes; "
+                              "0 errors found so far:\r\n\r\n");
+}
+
 TEST_F(RemoteSchemasTest, ARemoteDocumentCannotNameALocalFile) {
     const std::string secret = dir.Write("secret.xsd", kTypes);
     server.Serve("/types.xsd", Including("file://" + secret));
