@@ -210,10 +210,11 @@ std::string WrittenBound(const Particle& particle) {
 
 }  // namespace
 
-std::optional<OccurrenceRefusal> CheckOccurrenceBounds(const std::vector<SchemaSource>& sources) {
+std::optional<OccurrenceRefusal> CheckOccurrenceBounds(const std::vector<SchemaSource>& sources,
+                                                       const CatalogSet* catalogs) {
     std::vector<std::string> paths;
     for (const SchemaSource& source : sources) paths.push_back(source.path);
-    const SchemaOutline outline = ReadSchemaOutline(paths);
+    const SchemaOutline outline = ReadSchemaOutline(paths, catalogs);
     if (auto refusal = BoundBeyondCounting(outline)) return refusal;
 
     ModelMeasure measure(outline);

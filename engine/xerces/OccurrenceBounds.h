@@ -40,9 +40,13 @@ struct OccurrenceRefusal {
     std::uint64_t column = 0;
 };
 
+class CatalogSet;
+
 // Reads the schema documents of `sources` and of what they include, import
-// or redefine from local files. A document that cannot be read or parsed is
-// passed over: loading it reports that better.
-std::optional<OccurrenceRefusal> CheckOccurrenceBounds(const std::vector<SchemaSource>& sources);
+// or redefine from local files, directly or through `catalogs` (may be
+// null). A document that cannot be read or parsed is passed over: loading
+// it reports that better.
+std::optional<OccurrenceRefusal> CheckOccurrenceBounds(const std::vector<SchemaSource>& sources,
+                                                       const CatalogSet* catalogs = nullptr);
 
 }  // namespace ostrel::xerces

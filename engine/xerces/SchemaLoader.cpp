@@ -106,7 +106,7 @@ SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources, const Cat
                              const FetchSetup* fetching) {
     SchemaLoadResult result;
     // Refused before the parser sees it: building such a model would not end.
-    if (auto refusal = CheckOccurrenceBounds(sources)) {
+    if (auto refusal = CheckOccurrenceBounds(sources, catalogs)) {
         LoadErrors errors;
         errors.Report(Severity::Fatal, codes::kBoundsTooLarge, ToWide(refusal->message), ToWide(refusal->document),
                       refusal->line, refusal->column);

@@ -1,5 +1,6 @@
 #include "SchemaOutline.h"
 
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include <xercesc/util/XMLException.hpp>
 
 #include "../com/WideText.h"
+#include "CatalogSet.h"
 #include "FileInput.h"
 #include "ParseStop.h"
 #include "ReportingParser.h"
@@ -72,9 +74,9 @@ public:
         particleStack_.clear();
         modelStack_.clear();
         elementNames_.clear();
-        locations_.clear();
+        references_.clear();
     }
-    const std::vector<std::string>& Locations() const { return locations_; }
+    const std::vector<SchemaReference>& References() const { return references_; }
 
     void setDocumentLocator(const xercesc::Locator* const locator) override { locator_ = locator; }
 
@@ -114,8 +116,9 @@ private:
 
     Frame Open(std::u16string_view name, const xercesc::Attributes& attributes) {
         if (name == u"include" || name == u"import" || name == u"redefine") {
-            const std::string location = Attribute(attributes, u"schemaLocation");
-            if (!location.empty()) locations_.push_back(location);
+            SchemaReference reference{Attribute(attributes, u"schemaLocation"), {}};
+            if (name == u"import") reference.space = Attribute(attributes, u"namespace");
+            if (!reference.location.empty() || !reference.space.empty()) references_.push_back(std::move(reference));
             return {};
         }
         if (name == u"complexType") return BeginModel(false, attributes);
@@ -183,7 +186,7 @@ private:
     std::vector<std::size_t> particleStack_;
     std::vector<OpenModel> modelStack_;
     std::vector<std::string> elementNames_;  // of the open xs:element declarations
-    std::vector<std::string> locations_;
+    std::vector<SchemaReference> references_;
 };
 
 // Problems are left for the schema's own load to report.
@@ -209,7 +212,27 @@ void ReadOne(ReportingParser& parser, const std::string& path) {
 
 }  // namespace
 
-SchemaOutline ReadSchemaOutline(const std::vector<std::string>& paths) {
+// The local file the loader reads for `reference` in the document at
+// `from`: what the catalogs map its location (or an import's namespace)
+// to, else the location as a local path; none for a remote document.
+std::optional<std::string> ReferencedFile(const SchemaReference& reference, const std::string& from,
+                                          const CatalogSet* catalogs) {
+    const auto mapped = [catalogs](const std::string& name) -> std::optional<std::string> {
+        if (!catalogs || name.empty()) return std::nullopt;
+        if (auto found = catalogs->ResolveUri(name)) return found;
+        return catalogs->ResolveSystem({}, name);
+    };
+    if (auto target = mapped(reference.location)) {
+        if (IsRemoteLocation(*target)) return std::nullopt;
+        return LocalPathOf(*target);
+    }
+    if (!reference.location.empty() && !IsRemoteLocation(reference.location))
+        return LocalPathOf(reference.location, from);
+    if (auto target = mapped(reference.space); target && !IsRemoteLocation(*target)) return LocalPathOf(*target);
+    return std::nullopt;
+}
+
+SchemaOutline ReadSchemaOutline(const std::vector<std::string>& paths, const CatalogSet* catalogs) {
     SchemaOutline outline;
     OutlineBuilder builder(outline);
     Unheard unheard;
@@ -224,8 +247,8 @@ SchemaOutline ReadSchemaOutline(const std::vector<std::string>& paths) {
         builder.Begin(outline.documents.size() - 1);
         parser.Attach(unheard, &builder);
         ReadOne(parser, path);
-        for (const std::string& location : builder.Locations())
-            if (!IsRemoteLocation(location)) pending.push_back(LocalPathOf(location, path));
+        for (const SchemaReference& reference : builder.References())
+            if (auto file = ReferencedFile(reference, path, catalogs)) pending.push_back(std::move(*file));
     }
     parser.Attach(unheard, nullptr);
     return outline;

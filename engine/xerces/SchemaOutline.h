@@ -49,9 +49,19 @@ struct SchemaOutline {
     std::vector<ContentModel> models;
 };
 
+// An include's, import's or redefine's schemaLocation, and an import's
+// namespace.
+struct SchemaReference {
+    std::string location;
+    std::string space;
+};
+
+class CatalogSet;
+
 // Reads the documents at `paths` and, from local files, whatever they
-// include, import or redefine. Documents that cannot be read or are not
+// include, import or redefine, found as the loader finds them: through
+// `catalogs` (may be null) first. Documents that cannot be read or are not
 // well-formed contribute what was read of them.
-SchemaOutline ReadSchemaOutline(const std::vector<std::string>& paths);
+SchemaOutline ReadSchemaOutline(const std::vector<std::string>& paths, const CatalogSet* catalogs = nullptr);
 
 }  // namespace ostrel::xerces

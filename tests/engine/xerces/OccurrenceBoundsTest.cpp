@@ -5,7 +5,9 @@
 
 #include "ParserRig.h"
 #include "TestFiles.h"
+#include "xerces/CatalogSet.h"
 #include "xerces/ErrorCodes.h"
+#include "xerces/SchemaCache.h"
 
 namespace ostrel::test {
 namespace {
@@ -107,6 +109,47 @@ TEST(OccurrenceBoundsSetTest, ReferencedGroupsAndBaseTypesCountWhereTheyAreUsed)
     EXPECT_THAT(added.description, HasSubstr("element 'c'"));
     EXPECT_THAT(added.description, HasSubstr("type 'derived'"));
 }
+
+// A document the catalogs lead to is measured like one named by a local
+// path: mapped by its location, or, for an import, by its namespace.
+struct CatalogCase {
+    const char* name;
+    const char* importAttributes;
+    const char* entry;
+};
+
+class CatalogMappedBoundsTest : public ::testing::TestWithParam<CatalogCase> {};
+
+TEST_P(CatalogMappedBoundsTest, IsRefusedBeforeTheParserBuildsIt) {
+    const CatalogCase& c = GetParam();
+    ScratchDir dir;
+    dir.Write("local/big.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:big">
+  <xs:complexType name="many"><xs:sequence maxOccurs="5000"><xs:element name="a"/><xs:element name="b"/></xs:sequence>
+  </xs:complexType>
+</xs:schema>)");
+    const auto catalog = dir.Write("catalog.xml", std::string(R"(<catalog xmlns="urn:oasis:names:tc:entity:xmlns:xml:catalog">)") +
+                                                      c.entry + "</catalog>");
+    const auto main = dir.Write("main.xsd", std::string(R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:b="urn:big">
+  <xs:import namespace="urn:big" )") + c.importAttributes + R"(/>
+  <xs:element name="root" type="b:many"/>
+</xs:schema>)");
+    ParserRig rig;
+    xerces::XMLSchemaCache60::From(rig.cache.get())
+        ->UseCatalogs(xerces::CatalogSet::Load({.files = {catalog}, .useEnvironment = false, .useSystemCatalog = false}));
+    const auto started = std::chrono::steady_clock::now();
+    const ParseResult added = rig.AddSchema(main);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5) * kTimeScale);
+    EXPECT_EQ(added.status, codes::kBoundsTooLarge) << added.description;
+    EXPECT_THAT(added.description, HasSubstr(R"(maxOccurs="5000")"));
+    EXPECT_THAT(added.description, HasSubstr("big.xsd"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mappings, CatalogMappedBoundsTest,
+    ::testing::Values(CatalogCase{"ByLocation", R"(schemaLocation="http://example.org/big.xsd")",
+                                  R"(<uri name="http://example.org/big.xsd" uri="local/big.xsd"/>)"},
+                      CatalogCase{"ByNamespace", "", R"(<uri name="urn:big" uri="local/big.xsd"/>)"}),
+    [](const ::testing::TestParamInfo<CatalogCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ostrel::test
