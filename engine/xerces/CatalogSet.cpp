@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <sstream>
 #include <utility>
 
@@ -34,6 +35,17 @@ xmlExternalEntityLoader defaultLoader = nullptr;
 xmlParserInputPtr LocalOnlyLoader(const char* url, const char* id, xmlParserCtxtPtr context) {
     if (url && IsRemoteLocation(url)) return nullptr;
     return defaultLoader(url, id, context);
+}
+
+// libxml2 keeps the catalog files that catalogs lead to (nextCatalog,
+// delegates) in one table for the whole process, filled while resolving
+// without a lock of its own unless its default catalog was set up: sets
+// used on several threads at once (a batch's workers, concurrent runs)
+// would parse one file twice and lose a copy. Every call into its
+// catalogs takes this lock.
+std::mutex& LibraryCatalogs() {
+    static std::mutex lock;
+    return lock;
 }
 
 // Once per process, before any catalog is read: libxml2 may open files by
@@ -186,11 +198,15 @@ std::string SystemCatalogPath() {
     return chosen && *chosen ? chosen : kDefaultSystemCatalog;
 }
 
-CatalogSet::~CatalogSet() = default;
+CatalogSet::~CatalogSet() {
+    const std::lock_guard lock(LibraryCatalogs());
+    catalogs_.clear();
+}
 
 std::shared_ptr<const CatalogSet> CatalogSet::Load(const CatalogChoice& choice) {
     PrepareLibrary();
     std::shared_ptr<CatalogSet> set(new CatalogSet);
+    const std::lock_guard lock(LibraryCatalogs());
     for (const std::string& file : choice.files) set->Add(AbsolutePath(file));
     if (choice.useEnvironment)
         for (const std::string& file : EnvironmentCatalogs()) set->Add(AbsolutePath(file));
@@ -224,7 +240,7 @@ void CatalogSet::Add(const std::string& path) const {
 std::optional<std::string> CatalogSet::ResolveSystem(std::string_view publicId, std::string_view systemId) const {
     if (publicId.empty() && systemId.empty()) return std::nullopt;
     const std::string publicText(publicId), systemText(systemId);
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard lock(LibraryCatalogs());
     LoadPendingSystemCatalog();
     for (const auto& entry : catalogs_) {
         auto found = Taken(xmlACatalogResolve(entry->catalog, publicId.empty() ? nullptr : XmlText(publicText.c_str()),
@@ -238,7 +254,7 @@ std::optional<std::string> CatalogSet::ResolveSystem(std::string_view publicId, 
 std::optional<std::string> CatalogSet::ResolveUri(std::string_view uri) const {
     if (uri.empty()) return std::nullopt;
     const std::string text(uri);
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard lock(LibraryCatalogs());
     LoadPendingSystemCatalog();
     for (const auto& entry : catalogs_) {
         auto found = Taken(xmlACatalogResolveURI(entry->catalog, XmlText(text.c_str())));

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,9 +55,6 @@ private:
     mutable std::optional<std::string> pendingSystemCatalog_;
     mutable std::vector<std::string> files_;
     mutable std::vector<std::unique_ptr<Catalog>> catalogs_;
-    // libxml2 loads delegated and next catalogs on first use, into the
-    // catalog itself: one resolution at a time.
-    mutable std::mutex mutex_;
 };
 
 }  // namespace ostrel::xerces
