@@ -43,4 +43,14 @@ TInFolder::~TInFolder() {
     std::filesystem::current_path(before_, ignored);
 }
 
+TEnvironmentSetting::TEnvironmentSetting(const char* name, const std::string& value) : name_(name) {
+    if (const char* was = std::getenv(name)) before_ = was;
+    ::setenv(name, value.c_str(), 1);
+}
+
+TEnvironmentSetting::~TEnvironmentSetting() {
+    if (before_) ::setenv(name_, before_->c_str(), 1);
+    else ::unsetenv(name_);
+}
+
 }  // namespace ostrel::test

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,20 @@ public:
 
 private:
     std::filesystem::path before_;
+};
+
+// Sets an environment variable until the end of the scope, then puts back
+// what it was (or unsets it).
+class TEnvironmentSetting {
+public:
+    TEnvironmentSetting(const char* name, const std::string& value);
+    ~TEnvironmentSetting();
+    TEnvironmentSetting(const TEnvironmentSetting&) = delete;
+    TEnvironmentSetting& operator=(const TEnvironmentSetting&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> before_;
 };
 
 }  // namespace ostrel::test

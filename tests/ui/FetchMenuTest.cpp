@@ -15,25 +15,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// Sets an environment variable until the end of the scope.
-class TEnvironmentSetting {
-public:
-    TEnvironmentSetting(const char* name, const std::string& value) : name_(name) {
-        if (const char* was = std::getenv(name)) before_ = was;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~TEnvironmentSetting() {
-        if (before_) ::setenv(name_, before_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-    TEnvironmentSetting(const TEnvironmentSetting&) = delete;
-    TEnvironmentSetting& operator=(const TEnvironmentSetting&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> before_;
-};
-
 using FetchMenuTest = WindowTest;
 
 TEST_F(FetchMenuTest, OffAtStartAndTurnsFetchingOnForTheNextRun) {

@@ -52,23 +52,6 @@ constexpr char kCodes[] = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSche
 </xs:schema>
 )";
 
-// Sets an environment variable for one test's length.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 CatalogChoice Only(std::vector<std::string> files) {
     return {.files = std::move(files), .useEnvironment = false, .useSystemCatalog = false};
 }
@@ -209,8 +192,8 @@ TEST(CatalogTest, CommandLineCatalogsComeFirstThenTheVariableThenTheSystemCatalo
         "variable.xml", Catalog(R"(<uri name="urn:a" uri="from-variable.xsd"/><uri name="urn:b" uri="b-variable.xsd"/>)"));
     const auto system = dir.Write(
         "system.xml", Catalog(R"(<uri name="urn:b" uri="b-system.xsd"/><uri name="urn:c" uri="c-system.xsd"/>)"));
-    ScopedVariable variable("XML_CATALOG_FILES", "file://" + fromVariable);
-    ScopedVariable systemPath("OSTREL_SYSTEM_CATALOG", system);
+    TEnvironmentSetting variable("XML_CATALOG_FILES", "file://" + fromVariable);
+    TEnvironmentSetting systemPath("OSTREL_SYSTEM_CATALOG", system);
 
     const auto all = CatalogSet::Load({.files = {first}});
     EXPECT_THAT(all->ResolveUri("urn:a").value_or(""), HasSubstr("from-first.xsd"));
@@ -222,15 +205,15 @@ TEST(CatalogTest, CommandLineCatalogsComeFirstThenTheVariableThenTheSystemCatalo
 }
 
 TEST(CatalogTest, AMissingSystemCatalogIsLeftOut) {
-    ScopedVariable systemPath("OSTREL_SYSTEM_CATALOG", "/nonexistent/catalog");
-    ScopedVariable variable("XML_CATALOG_FILES", "");
+    TEnvironmentSetting systemPath("OSTREL_SYSTEM_CATALOG", "/nonexistent/catalog");
+    TEnvironmentSetting variable("XML_CATALOG_FILES", "");
     EXPECT_TRUE(CatalogSet::Load({})->Empty());
 }
 
 TEST(CatalogTest, ABrokenSystemCatalogIsLeftOutAtTheFirstLookUp) {
     ScratchDir dir;
-    ScopedVariable systemPath("OSTREL_SYSTEM_CATALOG", dir.Write("system.xml", "<catalog"));
-    ScopedVariable variable("XML_CATALOG_FILES", "");
+    TEnvironmentSetting systemPath("OSTREL_SYSTEM_CATALOG", dir.Write("system.xml", "<catalog"));
+    TEnvironmentSetting variable("XML_CATALOG_FILES", "");
     const auto catalogs = CatalogSet::Load({});
     EXPECT_FALSE(catalogs->ResolveUri("urn:a"));
     EXPECT_FALSE(catalogs->ResolveSystem("", "http://example.org/a.dtd"));
@@ -254,7 +237,7 @@ TEST_P(BadCatalogTest, IsAnErrorNamingTheFile) {
     ScratchDir dir;
     const std::string path = GetParam().text ? dir.Write("bad.xml", GetParam().text) : dir.PathOf("bad.xml");
     for (const bool fromVariable : {false, true}) {
-        ScopedVariable variable("XML_CATALOG_FILES", fromVariable ? path : "");
+        TEnvironmentSetting variable("XML_CATALOG_FILES", fromVariable ? path : "");
         const CatalogChoice choice{.files = fromVariable ? std::vector<std::string>{} : std::vector{path},
                                    .useSystemCatalog = false};
         try {
