@@ -1,5 +1,7 @@
 #include "HelpText.h"
 
+#include "OstrelVersion.h"
+
 namespace ostrel::cli {
 
 const std::string_view kHelpText =

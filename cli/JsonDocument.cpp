@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include "OstrelVersion.h"
 #include "RunDocument.h"
 
 namespace ostrel::cli {
