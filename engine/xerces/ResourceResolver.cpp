@@ -200,8 +200,9 @@ xercesc::InputSource* ResourceResolver::Unread(Resource& resource, std::string_v
                                           "' is not fetched: only local files are read"
                                     : "The external entity '" + location + "' is not read: " + std::string(why);
     const ParseStop stop{remote ? codes::kRemoteRefused : codes::kEntityNotRead, ToWide(text)};
-    if (mode_ == Mode::Schema) throw stop;
-    if (!refusal_) refusal_ = stop;
+    // A schema document's own local entities are left to the schema's load.
+    if (mode_ == Mode::Schema && remote) throw stop;
+    if (mode_ == Mode::Instance && !refusal_) refusal_ = stop;
     return EmptyInput(resource.getSystemId());
 }
 
@@ -213,9 +214,6 @@ xercesc::InputSource* ResourceResolver::resolveEntity(Resource* resource) {
     if (base && readDtdFiles_.contains(base)) return EntityOfReadDtd(*resource);
     const std::string location = Narrow(resource->getSystemId());
     if (location.empty()) return nullptr;
-    if (IsRemoteLocation(location)) return Unread(*resource, {});
-    // A schema document's own entities are left to the schema's load.
-    if (mode_ == Mode::Schema) return EmptyInput(resource->getSystemId());
     return Unread(*resource, "a document's own external entities are never read");
 }
 

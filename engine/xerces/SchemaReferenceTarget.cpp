@@ -29,11 +29,11 @@ SchemaReferenceTarget ResolveSchemaReference(std::string_view written, std::stri
     const std::string location = fromRemote && !written.empty() ? ResolveUrl(base, written) : std::string(written);
     const std::string space(spaceText);
     if (!location.empty()) {
-        if (const auto target = Mapped(catalogs, location)) return MappedTarget(*target, location);
         if (fromRemote && !IsFetchableUrl(location))
             return {Kind::Refused, location, location, false,
                     "The schema document '" + location + "' named by the remote '" + std::string(base) +
                         "' is not read: a remote document may name only http and https documents"};
+        if (const auto target = Mapped(catalogs, location)) return MappedTarget(*target, location);
         if (!IsRemoteLocation(location)) return {Kind::Local, LocalPathOf(location, base), location, false, {}};
     }
     if (const auto target = Mapped(catalogs, space)) return MappedTarget(*target, space);

@@ -3,9 +3,10 @@
 // before it, so that the two can never read different files.
 //
 // The catalogs come first, then a local location as a path. In a fetched
-// document, locations are taken against its URL and may name only http and
-// https documents unless a catalog maps them: a remote document never leads
-// to a local file the catalogs do not map.
+// document, locations are taken against its URL and must be http or https
+// URLs, which the catalogs may then map to local copies (as they may an
+// import's namespace): a remote document never leads to a local file the
+// catalogs do not map.
 #pragma once
 
 #include <string>
