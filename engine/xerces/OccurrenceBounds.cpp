@@ -210,11 +210,9 @@ std::string WrittenBound(const Particle& particle) {
 
 }  // namespace
 
-std::optional<OccurrenceRefusal> CheckOccurrenceBounds(const std::vector<SchemaSource>& sources,
-                                                       const CatalogSet* catalogs) {
-    std::vector<std::string> paths;
-    for (const SchemaSource& source : sources) paths.push_back(source.path);
-    const SchemaOutline outline = ReadSchemaOutline(paths, catalogs);
+namespace {
+
+std::optional<OccurrenceRefusal> CheckOutline(const SchemaOutline& outline) {
     if (auto refusal = BoundBeyondCounting(outline)) return refusal;
 
     ModelMeasure measure(outline);
@@ -230,6 +228,20 @@ std::optional<OccurrenceRefusal> CheckOccurrenceBounds(const std::vector<SchemaS
                              " copies (maxOccurs=\"unbounded\" is checked without copies)");
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<OccurrenceRefusal> CheckOccurrenceBounds(const std::vector<SchemaSource>& sources,
+                                                       const CatalogSet* catalogs) {
+    std::vector<OutlineSource> documents;
+    for (const SchemaSource& source : sources) documents.push_back({source.path, source.path});
+    return CheckOutline(ReadSchemaOutline(documents, catalogs));
+}
+
+std::optional<OccurrenceRefusal> CheckFetchedOccurrenceBounds(const std::string& copy, const std::string& url,
+                                                              const CatalogSet* catalogs) {
+    return CheckOutline(ReadSchemaOutline({{copy, url}}, catalogs));
 }
 
 }  // namespace ostrel::xerces

@@ -49,4 +49,9 @@ class CatalogSet;
 std::optional<OccurrenceRefusal> CheckOccurrenceBounds(const std::vector<SchemaSource>& sources,
                                                        const CatalogSet* catalogs = nullptr);
 
+// The same for a fetched document, kept at `copy` and known by `url`, the
+// location its references are taken against.
+std::optional<OccurrenceRefusal> CheckFetchedOccurrenceBounds(const std::string& copy, const std::string& url,
+                                                              const CatalogSet* catalogs = nullptr);
+
 }  // namespace ostrel::xerces

@@ -15,7 +15,8 @@ std::mutex fetching;
 
 }  // namespace
 
-RemoteSchemas::RemoteSchemas(const FetchSetup& setup) : setup_(setup), cache_(FetchCacheFolder(setup.choice)) {}
+RemoteSchemas::RemoteSchemas(const FetchSetup& setup, const CatalogSet* catalogs)
+    : setup_(setup), catalogs_(catalogs), cache_(FetchCacheFolder(setup.choice)) {}
 
 std::optional<std::string> RemoteSchemas::CopyOf(const std::string& url, std::string& failure) {
     if (!used_.contains(url) && used_.size() >= setup_.choice.maxDocuments) {
@@ -41,9 +42,10 @@ std::optional<std::string> RemoteSchemas::CopyOf(const std::string& url, std::st
 
 // The load's own check of occurrence bounds reads only local files: each
 // fetched document gets that check by itself before the parser sees it,
-// since a remote document is the one least to be trusted.
-bool RemoteSchemas::AffordableBounds(const std::string& url, const std::string& copy, std::string& failure) {
-    const std::optional<OccurrenceRefusal> refusal = CheckOccurrenceBounds({{copy, url, {}}});
+// since a remote document is the one least to be trusted. Its references
+// are taken against its URL, as the loader takes them.
+bool RemoteSchemas::AffordableBounds(const std::string& url, const std::string& copy, std::string& failure) const {
+    const std::optional<OccurrenceRefusal> refusal = CheckFetchedOccurrenceBounds(copy, url, catalogs_);
     if (!refusal) return true;
     failure = "is not used: " + refusal->message + " (line " + std::to_string(refusal->line) + ", column " +
               std::to_string(refusal->column) + ")";

@@ -13,6 +13,8 @@
 
 namespace ostrel::xerces {
 
+class CatalogSet;
+
 // What a schema cache hands to each load: the user's choice and the run's
 // cancel hook.
 struct FetchSetup {
@@ -22,7 +24,8 @@ struct FetchSetup {
 
 class RemoteSchemas {
 public:
-    explicit RemoteSchemas(const FetchSetup& setup);
+    // `catalogs` (may be null) lead the fetched documents' references.
+    RemoteSchemas(const FetchSetup& setup, const CatalogSet* catalogs);
 
     // The local file holding the document at `url`; empty when it cannot
     // be had, with `failure` telling why as the end of a sentence about the
@@ -31,9 +34,10 @@ public:
 
 private:
     std::optional<std::string> Fetched(const std::string& url, std::string& failure);
-    static bool AffordableBounds(const std::string& url, const std::string& copy, std::string& failure);
+    bool AffordableBounds(const std::string& url, const std::string& copy, std::string& failure) const;
 
     const FetchSetup& setup_;
+    const CatalogSet* catalogs_;
     FetchCache cache_;
     std::set<std::string> used_;
 };

@@ -15,6 +15,7 @@
 #include "FileInput.h"
 #include "ParseStop.h"
 #include "ReportingParser.h"
+#include "SchemaReferenceTarget.h"
 
 namespace ostrel::xerces {
 namespace {
@@ -212,43 +213,26 @@ void ReadOne(ReportingParser& parser, const std::string& path) {
 
 }  // namespace
 
-// The local file the loader reads for `reference` in the document at
-// `from`: what the catalogs map its location (or an import's namespace)
-// to, else the location as a local path; none for a remote document.
-std::optional<std::string> ReferencedFile(const SchemaReference& reference, const std::string& from,
-                                          const CatalogSet* catalogs) {
-    const auto mapped = [catalogs](const std::string& name) -> std::optional<std::string> {
-        if (!catalogs || name.empty()) return std::nullopt;
-        if (auto found = catalogs->ResolveUri(name)) return found;
-        return catalogs->ResolveSystem({}, name);
-    };
-    if (auto target = mapped(reference.location)) {
-        if (IsRemoteLocation(*target)) return std::nullopt;
-        return LocalPathOf(*target);
-    }
-    if (!reference.location.empty() && !IsRemoteLocation(reference.location))
-        return LocalPathOf(reference.location, from);
-    if (auto target = mapped(reference.space); target && !IsRemoteLocation(*target)) return LocalPathOf(*target);
-    return std::nullopt;
-}
-
-SchemaOutline ReadSchemaOutline(const std::vector<std::string>& paths, const CatalogSet* catalogs) {
+SchemaOutline ReadSchemaOutline(const std::vector<OutlineSource>& sources, const CatalogSet* catalogs) {
     SchemaOutline outline;
     OutlineBuilder builder(outline);
     Unheard unheard;
     ReportingParser parser(nullptr, unheard, {.validate = false, .mode = ResourceResolver::Mode::Instance});
     std::set<std::string> seen;
-    std::vector<std::string> pending(paths.rbegin(), paths.rend());
+    std::vector<OutlineSource> pending(sources.rbegin(), sources.rend());
     while (!pending.empty()) {
-        const std::string path = std::move(pending.back());
+        const OutlineSource source = std::move(pending.back());
         pending.pop_back();
-        if (!seen.insert(path).second) continue;
-        outline.documents.push_back(path);
+        if (!seen.insert(source.path).second) continue;
+        outline.documents.push_back(source.path);
         builder.Begin(outline.documents.size() - 1);
         parser.Attach(unheard, &builder);
-        ReadOne(parser, path);
-        for (const SchemaReference& reference : builder.References())
-            if (auto file = ReferencedFile(reference, path, catalogs)) pending.push_back(std::move(*file));
+        ReadOne(parser, source.path);
+        for (const SchemaReference& reference : builder.References()) {
+            const SchemaReferenceTarget target =
+                ResolveSchemaReference(reference.location, reference.space, source.base, catalogs);
+            if (target.kind == SchemaReferenceTarget::Kind::Local) pending.push_back({target.where, target.where});
+        }
     }
     parser.Attach(unheard, nullptr);
     return outline;

@@ -58,10 +58,20 @@ struct SchemaReference {
 
 class CatalogSet;
 
-// Reads the documents at `paths` and, from local files, whatever they
-// include, import or redefine, found as the loader finds them: through
-// `catalogs` (may be null) first. Documents that cannot be read or are not
-// well-formed contribute what was read of them.
-SchemaOutline ReadSchemaOutline(const std::vector<std::string>& paths, const CatalogSet* catalogs = nullptr);
+// A schema document to read: its local file, and the location its
+// references are taken against (the file itself, or the URL of a fetched
+// copy).
+struct OutlineSource {
+    std::string path;
+    std::string base;
+};
+
+// Reads the documents of `sources` and, from local files, whatever they
+// include, import or redefine, found as the loader finds them
+// (ResolveSchemaReference, through `catalogs`, may be null). A remote
+// document is not followed here: each fetched one is read by itself before
+// the loader sees it. Documents that cannot be read or are not well-formed
+// contribute what was read of them.
+SchemaOutline ReadSchemaOutline(const std::vector<OutlineSource>& sources, const CatalogSet* catalogs = nullptr);
 
 }  // namespace ostrel::xerces
