@@ -15,6 +15,7 @@
 #include "SchemaFetching.h"
 #include "SchemaCheckOutput.h"
 #include "StandardInputCopy.h"
+#include "uXMLFileReader.h"
 
 namespace ostrel::cli {
 namespace {
@@ -71,7 +72,9 @@ int RunCheckCommand(const Options& options) {
             return kExitFailed;
         }
     const std::unique_ptr<StandardInputCopy> standardInput =
-        NamesStandardInput(options) ? std::make_unique<StandardInputCopy>() : nullptr;
+        NamesStandardInput(options)
+            ? std::make_unique<StandardInputCopy>(options.maxMemory > 0 ? options.maxMemory : DefaultMaxMemory())
+            : nullptr;
 
     const TParserLibrary library;
     if (!library.Ready()) {
