@@ -53,8 +53,9 @@ TEST_P(DocumentNameTest, IsTheFileCheckedAndStaysOnItsLine) {
     EXPECT_EQ(lines.empty() ? std::string() : lines.front(), c.firstLine);
     EXPECT_EQ(result.errors, c.errors);
     // No line of brief or gnu output may begin with anything but the name.
-    if (std::string_view(c.format) != "report")
+    if (std::string_view(c.format) != "report") {
         for (const std::string& line : lines) EXPECT_TRUE(line.starts_with(c.firstLine.substr(0, 5))) << line;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,6 +132,37 @@ INSTANTIATE_TEST_SUITE_P(
         SchemaNameCase{"line_break_in_failure", "b.xsd\nvalid.xml: VALID", "broken.xsd", "", "valid.xml", "brief", 2,
                        "valid.xml: FAILED: No XML document was read: The schema 'b.xsd\\nvalid.xml: VALID' cannot be "
                        "loaded: type ':NoSuchType' not found (line 3, column 53)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ErrorLineCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string fragment;  // the name as standard error shows it
+};
+
+void PrintTo(const ErrorLineCase& c, std::ostream* out) { *out << c.name; }
+
+class ErrorLineTest : public ::testing::TestWithParam<ErrorLineCase> {};
+
+// Names quoted in the program's complaints stay inside their line too.
+TEST_P(ErrorLineTest, EveryLineIsTheProgramsOwn) {
+    const CheckFixtures fixtures;
+    const ProgramResult result = RunCheck(GetParam().arguments, fixtures.Folder());
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.errors.find(GetParam().fragment), std::string::npos) << result.errors;
+    for (const std::string& line : LinesOf(result.errors))
+        EXPECT_TRUE(line.starts_with("ostrel-check: ") || line.starts_with("Try 'ostrel-check --help'")) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Complaints, ErrorLineTest,
+    ::testing::Values(
+        ErrorLineCase{"missing_schema", {"-s", "gone.xsd\nvalid.xml: VALID", "valid.xml"},
+                      "'gone.xsd\\nvalid.xml: VALID'"},
+        ErrorLineCase{"missing_catalog", {"--catalog", "c\xE9.xml\nvalid.xml: VALID", "-s", "FileMapping.xsd", "valid.xml"},
+                      "c\\xE9.xml\\nvalid.xml: VALID'"},
+        ErrorLineCase{"unknown_format", {"--format=x\nvalid.xml: VALID", "-s", "FileMapping.xsd", "valid.xml"},
+                      "'x\\nvalid.xml: VALID'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A schema in a folder whose name is not UTF-8 finds the documents it
