@@ -41,7 +41,8 @@ Options (long options may be shortened while unambiguous; '--' ends them):
                         checked; the summary goes to standard error)
       --max-memory=SIZE the memory checking one file may take, schema
                         included (512M, 2G, or plain bytes; default: a
-                        quarter of the physical memory, at most 4G)
+                        quarter of the physical memory, at most 4G); also
+                        the most standard input ('-') is copied
   -h, --help            show this help and exit
       --version         show the version and exit
 
