@@ -12,6 +12,14 @@ namespace ostrel::test {
 // Time bounds in tests stretch by this much in the sanitizer build.
 inline constexpr double kTimeScale = OSTREL_TIME_SCALE;
 
+// Whether the parser is the one built from third_party/xerces-c, with our
+// changes; a test of such a change skips itself against the system's.
+inline constexpr bool kOwnParser = OSTREL_OWN_PARSER;
+#define OSTREL_NEEDS_OWN_PARSER()                                                  \
+    do {                                                                           \
+        if (!::ostrel::test::kOwnParser) GTEST_SKIP() << "needs the parser built from its source"; \
+    } while (false)
+
 std::filesystem::path ExamplesDir();
 std::string Example(std::string_view name);
 
