@@ -24,7 +24,7 @@ json MessageObject(const TMessageDetail& detail) {
     return {{"kind", KindName(detail.Kind)},
             {"line", Position(detail.Line)},
             {"column", Position(detail.Column)},
-            {"elementPath", detail.ElementPath.empty() ? json(nullptr) : json(detail.ElementPath)},
+            {"elementPath", detail.ElementPath().empty() ? json(nullptr) : json(detail.ElementPath())},
             {"code", detail.Code},
             {"text", detail.Message}};
 }
@@ -36,7 +36,8 @@ json FileObject(const CheckedFile& file) {
     return {{"name", file.name},
             {"verdict", VerdictName(file.verdict)},
             {"failureReason", failed ? json(file.failureReason) : json(nullptr)},
-            {"messages", std::move(messages)}};
+            {"messages", std::move(messages)},
+            {"unrecordedErrors", file.messages ? file.messages->UnrecordedErrors() : 0}};
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ std::size_t ErrorCount(const CheckedFile& file) {
 std::string MessageLines(const CheckedFile& file) {
     std::string lines;
     ForEachMessage(file, [&](const TMessageDetail& detail) { lines += GnuLine(file.name, detail); });
+    if (file.messages && file.messages->UnrecordedErrors() > 0)
+        lines += file.name + ": error: " + UnrecordedNotice(*file.messages) + '\n';
     return XmlEscaped(lines);
 }
 

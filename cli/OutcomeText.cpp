@@ -6,7 +6,10 @@ namespace ostrel::cli {
 namespace {
 
 std::size_t CountWarnings(const TMessageList& messages) {
-    return messages.Count() - CountErrors(messages);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < messages.Count(); ++i)
+        if (messages.Detail(i).Kind == TMessageKind::Warning) ++count;
+    return count;
 }
 
 std::string Counted(std::size_t count, std::string_view noun) {
@@ -55,6 +58,8 @@ std::string GnuText(const FileRun& run) {
     std::string text;
     if (!run.messages) return text;
     for (std::size_t i = 0; i < run.messages->Count(); ++i) text += GnuLine(run.name, run.messages->Detail(i));
+    if (const std::string notice = UnrecordedNotice(*run.messages); !notice.empty())
+        text += std::string(run.name) + ": error: " + notice + '\n';
     return text;
 }
 

@@ -21,6 +21,8 @@
 //   0xC00C400D       a parse that needs more memory than its budget
 //   0xC00C400E       a parse stopped because its run was cancelled
 //   0xC00C400F       any other failure inside the parser
+//   0xC00C4010       a schema document left out of the schema set (a warning)
+//   0xC00C4011       errors found after a run's message list was full
 #pragma once
 
 #include <cstdint>
@@ -48,5 +50,7 @@ constexpr HRESULT kReadFailed = MakeStatus(0xC00C400C);
 constexpr HRESULT kMemoryBudget = MakeStatus(0xC00C400D);
 constexpr HRESULT kCancelled = MakeStatus(0xC00C400E);
 constexpr HRESULT kInternal = MakeStatus(0xC00C400F);
+constexpr HRESULT kDocumentLeftOut = MakeStatus(0xC00C4010);
+constexpr HRESULT kMessagesUnrecorded = MakeStatus(0xC00C4011);
 
 }  // namespace ostrel::codes
