@@ -92,6 +92,17 @@ std::string WithUnixLineBreaks(std::string_view text) {
     return converted;
 }
 
+std::string ReportOutput(std::string report) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < report.size(); ++i) {
+        if (report[i] == '\r' && i + 1 < report.size() && report[i + 1] == '\n') continue;
+        report[kept++] = report[i];
+    }
+    report.resize(kept);
+    if (!report.ends_with('\n')) report += '\n';
+    return report;
+}
+
 std::string CannotReadMessage(std::string_view name, std::string_view reason) {
     std::string message = "cannot read '";
     message += name;

@@ -8,7 +8,9 @@ const char kSeparator[] = "------------";
 constexpr std::string_view kLineBreak = "\r\n";
 // A formatted text's frame around the message: the kind, the code or
 // line, the separator or position.
-constexpr std::size_t kFrameBytes = 64;
+constexpr std::size_t kFrameBytes = 80;
+// The report's line about errors counted but not recorded.
+constexpr std::size_t kNoticeBytes = 128;
 
 void AppendPosition(std::string& text, std::int32_t line, std::int32_t column) {
     text += "\r\nLine: ";
@@ -94,7 +96,7 @@ void TMessageList::AppendText(std::string& out) const {
 std::size_t TMessageList::TextSize() const {
     std::size_t size = 0;
     for (const TMessageDetail& entry : entries_) size += entry.Message.size() + kFrameBytes;
-    return size;
+    return unrecordedErrors_ > 0 ? size + kNoticeBytes : size;
 }
 
 std::size_t TMessageList::HeldBytes() const {

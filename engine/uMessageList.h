@@ -66,8 +66,9 @@ public:
 
     // Every entry's text followed by CR LF, the last one included.
     std::string Text() const;
-    // The same appended to `out`, and its length, for a caller that makes
-    // room for it once.
+    // The same appended to `out`, and its length (at least, with room for a
+    // line about the errors not recorded), for a caller that makes room
+    // for it once.
     void AppendText(std::string& out) const;
     std::size_t TextSize() const;
     // What the entries hold of the heap, near enough to charge to a budget.
