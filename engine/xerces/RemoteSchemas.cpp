@@ -40,15 +40,15 @@ std::optional<std::string> RemoteSchemas::CopyOf(const std::string& url, std::st
     return copy;
 }
 
-// The load's own check of occurrence bounds reads only local files: each
-// fetched document gets that check by itself before the parser sees it,
-// since a remote document is the one least to be trusted.
 std::string RemoteSchemas::FetchTimeSpent() const {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(setup_.choice.maxFetchTime).count();
     return "fetching took the " + std::to_string(seconds) +
            " s that all the fetches of one schema may take together";
 }
 
+// The load's own check of occurrence bounds reads only local files: each
+// fetched document gets that check by itself before the parser sees it,
+// since a remote document is the one least to be trusted.
 bool RemoteSchemas::AffordableBounds(const std::string& url, const std::string& copy, std::string& failure) {
     const std::optional<OccurrenceRefusal> refusal = CheckOccurrenceBounds({{copy, url, {}}});
     if (!refusal) return true;
