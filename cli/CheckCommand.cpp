@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -56,6 +57,7 @@ FetchChoice FetchChoiceOf(const Options& options) {
     FetchChoice choice;
     choice.enabled = options.fetch;
     choice.refresh = options.refresh;
+    if (options.maxFetchSeconds > 0) choice.maxFetchTime = std::chrono::seconds(options.maxFetchSeconds);
     return choice;
 }
 

@@ -87,6 +87,17 @@ std::string ApplyJobs(Options& options, std::string_view, std::string_view value
     return {};
 }
 
+std::string ApplyMaxFetchTime(Options& options, std::string_view, std::string_view value) {
+    unsigned seconds = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, seconds);
+    if (error != std::errc() || stop != end || seconds == 0 || seconds > kMostFetchSeconds)
+        return "invalid fetch time " + Quoted(value) + " (give whole seconds from 1 to " +
+               std::to_string(kMostFetchSeconds) + ")";
+    options.maxFetchSeconds = seconds;
+    return {};
+}
+
 std::string ApplyFormat(Options& options, std::string_view, std::string_view value) {
     const std::optional<OutputFormat> format = FormatNamed(value);
     if (!format) return "unknown format " + Quoted(value) + " (use report, brief, gnu, json, sarif or junit)";
@@ -132,6 +143,7 @@ constexpr OptionWord kOptionWords[] = {
     {"fetch", 0, false, ApplyFetch},
     {"refresh", 0, false, ApplyRefresh},
     {"cache-info", 0, false, ApplyCacheInfo},
+    {"max-fetch-time", 0, true, ApplyMaxFetchTime},
     {"jobs", 'j', true, ApplyJobs},
     {"format", 0, true, ApplyFormat},
     {"max-memory", 0, true, ApplyMaxMemory},

@@ -28,6 +28,7 @@ struct Options {
     bool fetch = false;      // --fetch, or --refresh
     bool refresh = false;    // --refresh
     bool cacheInfo = false;  // --cache-info: list the fetch cache and exit
+    unsigned maxFetchSeconds = 0;  // --max-fetch-time: all of one schema's fetches; 0: the engine's default
     std::vector<std::string> files;  // in argument order; "-" is standard input; none: check the schemas alone
     OutputFormat format = OutputFormat::Report;
     unsigned jobs = 0;  // 0: one per core
@@ -40,6 +41,9 @@ struct CommandLine {
     Options options;
     std::string usageError;  // empty when the command line can be used
 };
+
+// The longest --max-fetch-time accepted, in seconds: a day.
+inline constexpr unsigned kMostFetchSeconds = 86'400;
 
 // The largest number of parallel jobs accepted.
 inline constexpr unsigned kMostJobs = 1024;

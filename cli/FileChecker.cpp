@@ -66,10 +66,11 @@ FileOutcome FileChecker::Validate(const InputFile& file) {
     TXMLFileReader& reader = Reader();
     // A copy of standard input is read under its own path; the user knows
     // it by its name only.
-    const TRunOutcome run = ValidateAndReport(reader, {.DocumentPath = file.path, .ShownName = file.name,
+    TRunOutcome run = ValidateAndReport(reader, {.DocumentPath = file.path, .ShownName = file.name,
                                                        .SchemaPaths = schemaPaths_, .Hooks = {}, .Fetch = fetch_});
     if (IsWholeRunFormat(format_))
         return {run.Verdict, {}, {}, {file.name, run.Verdict, ReasonLine(run.FailureReason), run.Messages}};
+    if (format_ == OutputFormat::Report) return {run.Verdict, ReportOutput(std::move(run.Report)), {}, {}};
     const FileRun facts{file.name, run.Verdict, run.Report, run.Messages.get(), run.FailureReason};
     return {run.Verdict, OutcomeText(format_, facts), {}, {}};
 }

@@ -26,6 +26,9 @@ Options (long options may be shortened while unambiguous; '--' ends them):
                         without it nothing is read over the network
       --refresh         as --fetch, but fetch the kept documents again
       --cache-info      list the fetched documents kept and exit
+      --max-fetch-time=SECONDS  the time all the fetches of one schema may
+                        take together (default: 120); documents whose turn
+                        comes later are left out, with a warning
   -j, --jobs=N          validate N files at a time (default: one per core);
                         output stays in the order of the files
       --format=FORMAT   report  the full report per file, a blank line between

@@ -26,7 +26,7 @@ json MessageObject(const TMessageDetail& detail) {
     return {{"kind", KindName(detail.Kind)},
             {"line", Position(detail.Line)},
             {"column", Position(detail.Column)},
-            {"elementPath", detail.ElementPath.empty() ? json(nullptr) : json(detail.ElementPath)},
+            {"elementPath", detail.ElementPath().empty() ? json(nullptr) : json(detail.ElementPath())},
             {"code", detail.Code},
             {"text", detail.Message}};
 }
@@ -39,7 +39,8 @@ json FileObject(const CheckedFile& file) {
             {"verdict", VerdictName(file.verdict)},
             {"failureReason", failed ? json(file.failureReason) : json(nullptr)},
             {"messages", std::move(messages)},
-            {"nameEscaped", !IsUtf8(file.name)}};
+            {"nameEscaped", !IsUtf8(file.name)},
+            {"unrecordedErrors", file.messages ? file.messages->UnrecordedErrors() : 0}};
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ std::string MessageLines(const CheckedFile& file) {
     std::string lines;
     const std::string shownName = ShownName(file.name);
     ForEachMessage(file, [&](const TMessageDetail& detail) { lines += GnuLine(shownName, detail); });
+    if (file.messages && file.messages->UnrecordedErrors() > 0)
+        lines += shownName + ": error: " + UnrecordedNotice(*file.messages) + '\n';
     return XmlEscaped(lines);
 }
 

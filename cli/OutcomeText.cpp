@@ -7,7 +7,10 @@ namespace ostrel::cli {
 namespace {
 
 std::size_t CountWarnings(const TMessageList& messages) {
-    return messages.Count() - CountErrors(messages);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < messages.Count(); ++i)
+        if (messages.Detail(i).Kind == TMessageKind::Warning) ++count;
+    return count;
 }
 
 std::string Counted(std::size_t count, std::string_view noun) {
@@ -57,6 +60,8 @@ std::string GnuText(const FileRun& run) {
     std::string text;
     if (!run.messages) return text;
     for (std::size_t i = 0; i < run.messages->Count(); ++i) text += GnuLine(shownName, run.messages->Detail(i));
+    if (const std::string notice = UnrecordedNotice(*run.messages); !notice.empty())
+        text += shownName + ": error: " + notice + '\n';
     return text;
 }
 
@@ -87,6 +92,17 @@ std::string WithUnixLineBreaks(std::string_view text) {
         converted += text[i];
     }
     return converted;
+}
+
+std::string ReportOutput(std::string report) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < report.size(); ++i) {
+        if (report[i] == '\r' && i + 1 < report.size() && report[i + 1] == '\n') continue;
+        report[kept++] = report[i];
+    }
+    report.resize(kept);
+    if (!report.ends_with('\n')) report += '\n';
+    return report;
 }
 
 std::string CannotReadMessage(std::string_view name, std::string_view reason) {

@@ -43,4 +43,8 @@ std::string CannotReadMessage(std::string_view name, std::string_view reason);
 // CR LF pairs turned into LF.
 std::string WithUnixLineBreaks(std::string_view text);
 
+// The report format's text of a run, made in the report's own memory: a
+// report of many messages is large, and a copy would double it.
+std::string ReportOutput(std::string report);
+
 }  // namespace ostrel::cli

@@ -7,6 +7,8 @@
 #include "OstrelVersion.h"
 #include "RunDocument.h"
 #include "StandardInputCopy.h"
+#include "uValidationReport.h"
+#include "xerces/ErrorCodes.h"
 
 namespace ostrel::cli {
 namespace {
@@ -46,8 +48,9 @@ json Locations(const std::optional<json>& artifact, const TMessageDetail* detail
     json physical = {{"artifactLocation", *artifact}};
     if (detail && detail->Line > 0) physical["region"] = Region(*detail);
     json location = {{"physicalLocation", std::move(physical)}};
-    if (detail && !detail->ElementPath.empty())
-        location["logicalLocations"] = json::array({{{"fullyQualifiedName", detail->ElementPath}, {"kind", "element"}}});
+    if (detail && !detail->ElementPath().empty())
+        location["logicalLocations"] =
+            json::array({{{"fullyQualifiedName", detail->ElementPath()}, {"kind", "element"}}});
     locations.push_back(std::move(location));
     return locations;
 }
@@ -68,6 +71,17 @@ json Notification(const CheckedFile& file, const std::optional<json>& artifact) 
     return notification;
 }
 
+// The errors a file's run counted but did not record, as a result without
+// a place of its own.
+json UnrecordedResult(const TMessageList& messages, const std::optional<json>& artifact) {
+    json result = {{"ruleId", RuleId(codes::kMessagesUnrecorded)},
+                   {"level", "error"},
+                   {"message", {{"text", UnrecordedNotice(messages)}}}};
+    json locations = Locations(artifact, nullptr);
+    if (!locations.empty()) result["locations"] = std::move(locations);
+    return result;
+}
+
 json Driver() {
     json driver = {{"name", kToolName}, {"version", OSTREL_VERSION}};
 #ifdef OSTREL_INFORMATION_URI
@@ -86,6 +100,8 @@ std::string SarifDocument(const RunFacts& run) {
         const std::optional<json> artifact = ArtifactLocation(file.name, !sourceRoot.empty());
         if (file.verdict == TRunVerdict::Failed) notifications.push_back(Notification(file, artifact));
         ForEachMessage(file, [&](const TMessageDetail& detail) { results.push_back(Result(detail, artifact)); });
+        if (file.messages && file.messages->UnrecordedErrors() > 0)
+            results.push_back(UnrecordedResult(*file.messages, artifact));
     }
     json invocation = {{"executionSuccessful", notifications.empty()}};
     if (!notifications.empty()) invocation["toolExecutionNotifications"] = std::move(notifications);

@@ -31,6 +31,9 @@ struct FetchChoice {
     std::uint64_t maxDocumentBytes = std::uint64_t{16} << 20;
     // Remote documents one schema load may use, from the cache or the network.
     std::size_t maxDocuments = 200;
+    // The time all the transfers of one schema load may take together;
+    // a document whose turn comes after it is left out.
+    std::chrono::milliseconds maxFetchTime{120'000};
 };
 
 // The folder a choice keeps fetched documents in.

@@ -1,7 +1,82 @@
 #include "uMessageList.h"
 
-void TMessageList::Add(std::string text, TMessageDetail detail) {
-    entries_.push_back({std::move(text), std::move(detail)});
+#include <algorithm>
+
+namespace {
+
+const char kSeparator[] = "------------";
+constexpr std::string_view kLineBreak = "\r\n";
+// A formatted text's frame around the message: the kind, the code or
+// line, the separator or position.
+constexpr std::size_t kFrameBytes = 80;
+// The report's line about errors counted but not recorded.
+constexpr std::size_t kNoticeBytes = 128;
+
+void AppendPosition(std::string& text, std::int32_t line, std::int32_t column) {
+    text += "\r\nLine: ";
+    text += std::to_string(line);
+    text += " Column: ";
+    text += std::to_string(column);
+}
+
+}  // namespace
+
+TMessageDetail MakeMessageDetail(TMessageKind kind, std::int32_t line, std::int32_t column, HRESULT code,
+                                 std::string message, std::string_view elementPath) {
+    // The parser writes the path, ": " and its text; a path that is not at
+    // the start is not one this list can keep without a copy.
+    const bool leads = !elementPath.empty() && message.starts_with(elementPath) &&
+                       std::string_view(message).substr(elementPath.size()).starts_with(": ");
+    return {kind, line, column, code, std::move(message),
+            leads ? static_cast<std::uint32_t>(elementPath.size()) : 0};
+}
+
+std::string FormatValidationError(std::int32_t line, std::string_view message) {
+    std::string text = "XML Validation Error (Line: " + std::to_string(line) + ") - ";
+    const std::size_t start = text.size();
+    text += message;
+    std::replace(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), '\'', '"');
+    text += kLineBreak;
+    text += kSeparator;
+    return text;
+}
+
+std::string FormatValidationFatalError(HRESULT code, std::string_view message, std::int32_t line,
+                                       std::int32_t column) {
+    std::string text = "XML Validation Fatal Error (" + std::to_string(code) + ") - ";
+    text += message;
+    AppendPosition(text, line, column);
+    return text;
+}
+
+std::string FormatValidationWarning(HRESULT code, std::string_view message, std::int32_t line,
+                                    std::int32_t column) {
+    std::string text = "XML Validation Error (" + std::to_string(code) + ") - ";
+    text += message;
+    AppendPosition(text, line, column);
+    return text;
+}
+
+std::string FormattedText(const TMessageDetail& detail) {
+    switch (detail.Kind) {
+        case TMessageKind::Error: return FormatValidationError(detail.Line, detail.Message);
+        case TMessageKind::FatalError:
+            return FormatValidationFatalError(detail.Code, detail.Message, detail.Line, detail.Column);
+        case TMessageKind::Warning: break;
+    }
+    return FormatValidationWarning(detail.Code, detail.Message, detail.Line, detail.Column);
+}
+
+bool TMessageList::Add(TMessageDetail detail) {
+    if (detail.Kind != TMessageKind::FatalError) {
+        if (Full()) {
+            if (detail.Kind == TMessageKind::Error) CountUnrecordedError();
+            return false;
+        }
+        ++recorded_;
+    }
+    entries_.push_back(std::move(detail));
+    return true;
 }
 
 std::string TMessageList::Text() const {
@@ -12,14 +87,26 @@ std::string TMessageList::Text() const {
 }
 
 void TMessageList::AppendText(std::string& out) const {
-    for (const Entry& entry : entries_) {
-        out += entry.text;
-        out += "\r\n";
+    for (const TMessageDetail& entry : entries_) {
+        out += FormattedText(entry);
+        out += kLineBreak;
     }
 }
 
 std::size_t TMessageList::TextSize() const {
     std::size_t size = 0;
-    for (const Entry& entry : entries_) size += entry.text.size() + 2;
-    return size;
+    for (const TMessageDetail& entry : entries_) size += entry.Message.size() + kFrameBytes;
+    return unrecordedErrors_ > 0 ? size + kNoticeBytes : size;
+}
+
+std::size_t TMessageList::HeldBytes() const {
+    std::size_t bytes = entries_.capacity() * sizeof(TMessageDetail);
+    for (const TMessageDetail& entry : entries_) bytes += entry.Message.capacity();
+    return bytes;
+}
+
+std::size_t TMessageList::EntryBytes(std::size_t messageBytes) {
+    // The entry (with room the list's growth keeps), its message, and its
+    // text in the report made from the list.
+    return 2 * sizeof(TMessageDetail) + messageBytes + messageBytes + kFrameBytes;
 }

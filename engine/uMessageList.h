@@ -1,44 +1,84 @@
-// The validator's message list: formatted texts in arrival order, each kept
-// beside the facts it was built from, so that other front ends can present
-// the same messages in other forms.
+// The validator's message list: the facts of each report in arrival order,
+// kept once; the formatted texts the window shows are made from them when
+// asked for, so that other front ends can present the same messages in
+// other forms. A run records a bounded number of messages: past the bound,
+// errors are only counted.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/ComTypes.h"
 
 enum class TMessageKind { Error, FatalError, Warning };
 
+// The errors and warnings one list records; later ones are counted, not
+// kept. Fatal errors end a parse, so there are few of them: each is kept.
+inline constexpr std::size_t kMaxRecordedMessages = 200'000;
+
 struct TMessageDetail {
     TMessageKind Kind;
     std::int32_t Line;
     std::int32_t Column;
     HRESULT Code;
-    std::string Message;      // the parser's own text, unformatted
-    std::string ElementPath;  // the place the report is about; empty when not known
+    // The parser's own text, unformatted; it begins with the element path
+    // when one is known.
+    std::string Message;
+    // The length of that path at the start of Message; 0 when not known.
+    std::uint32_t PathLength = 0;
+
+    // The place the report is about; empty when not known.
+    std::string_view ElementPath() const { return std::string_view(Message).substr(0, PathLength); }
 };
+
+// The detail of a report about `elementPath` (may be empty): the path is
+// kept only as the start of the message, where the parser puts it.
+TMessageDetail MakeMessageDetail(TMessageKind kind, std::int32_t line, std::int32_t column, HRESULT code,
+                                 std::string message, std::string_view elementPath);
+
+// The texts of the three reports, as the window shows them.
+std::string FormatValidationError(std::int32_t line, std::string_view message);
+std::string FormatValidationFatalError(HRESULT code, std::string_view message, std::int32_t line,
+                                       std::int32_t column);
+std::string FormatValidationWarning(HRESULT code, std::string_view message, std::int32_t line,
+                                    std::int32_t column);
+// The text of one report, by its kind.
+std::string FormattedText(const TMessageDetail& detail);
 
 class TMessageList {
 public:
-    void Add(std::string text, TMessageDetail detail);
+    // Records the report, or, once the list is full, counts it (an error)
+    // or drops it (a warning). False when it was not recorded.
+    bool Add(TMessageDetail detail);
+    // Whether the next error or warning would be only counted.
+    bool Full() const { return recorded_ >= kMaxRecordedMessages; }
+    // Counts an error that was not recorded because the list is full.
+    void CountUnrecordedError() { ++unrecordedErrors_; }
 
     std::size_t Count() const { return entries_.size(); }
-    const std::string& Strings(std::size_t index) const { return entries_[index].text; }
-    const TMessageDetail& Detail(std::size_t index) const { return entries_[index].detail; }
+    // The formatted text of an entry.
+    std::string Strings(std::size_t index) const { return FormattedText(entries_[index]); }
+    const TMessageDetail& Detail(std::size_t index) const { return entries_[index]; }
+    // Errors found once the list was full, in no entry.
+    std::size_t UnrecordedErrors() const { return unrecordedErrors_; }
 
-    // Every entry followed by CR LF, the last one included.
+    // Every entry's text followed by CR LF, the last one included.
     std::string Text() const;
-    // The same appended to `out`, and its length, for a caller that makes
-    // room for it once.
+    // The same appended to `out`, and its length (at least, with room for a
+    // line about the errors not recorded), for a caller that makes room
+    // for it once.
     void AppendText(std::string& out) const;
     std::size_t TextSize() const;
+    // What the entries hold of the heap, near enough to charge to a budget.
+    std::size_t HeldBytes() const;
+    // The same for one more entry with a message of `messageBytes`, and its
+    // text in a report.
+    static std::size_t EntryBytes(std::size_t messageBytes);
 
 private:
-    struct Entry {
-        std::string text;
-        TMessageDetail detail;
-    };
-    std::vector<Entry> entries_;
+    std::vector<TMessageDetail> entries_;
+    std::size_t recorded_ = 0;  // errors and warnings, not fatal errors
+    std::size_t unrecordedErrors_ = 0;
 };

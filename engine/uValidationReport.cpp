@@ -28,11 +28,29 @@ std::string CauseOnOneLine(std::string_view cause) {
 bool SignalsWarnings(std::string_view lastMessage) { return !IsBlank(lastMessage); }
 
 std::size_t CountErrors(const TMessageList& messages) {
-    std::size_t count = 0;
+    std::size_t count = messages.UnrecordedErrors();
     for (std::size_t i = 0; i < messages.Count(); ++i)
         if (messages.Detail(i).Kind != TMessageKind::Warning) ++count;
     return count;
 }
+
+std::string UnrecordedNotice(const TMessageList& messages) {
+    if (messages.UnrecordedErrors() == 0) return {};
+    return std::to_string(messages.UnrecordedErrors()) + " more errors were found and not recorded: a run records at most " +
+           std::to_string(kMaxRecordedMessages) + " messages";
+}
+
+namespace {
+
+// The list's texts, and the notice of the errors it could not hold.
+void AppendMessages(std::string& report, const TMessageList& messages) {
+    messages.AppendText(report);
+    if (messages.UnrecordedErrors() == 0) return;
+    report += UnrecordedNotice(messages);
+    report += kLineBreak;
+}
+
+}  // namespace
 
 std::string BuildReport(std::string_view xmlPath, bool valid, const TMessageList& messages,
                         std::string_view lastMessage) {
@@ -54,7 +72,7 @@ std::string BuildReport(std::string_view xmlPath, bool valid, const TMessageList
         report += ", is INVALID.";
         report += kLineBreak;
         report += kLineBreak;
-        messages.AppendText(report);
+        AppendMessages(report, messages);
         report += kLineBreak;
         report += kLineBreak;
         report += "Num of errors: ";
@@ -78,7 +96,7 @@ std::string BuildCancelledReport(std::string_view xmlPath, std::uint64_t bytesRe
     report += " errors found so far:";
     report += kLineBreak;
     report += kLineBreak;
-    messages.AppendText(report);
+    AppendMessages(report, messages);
     return report;
 }
 

@@ -15,8 +15,13 @@ inline constexpr std::string_view kParseFailureLine = "Error parsing XML File, f
 // more than blanks and control characters.
 bool SignalsWarnings(std::string_view lastMessage);
 
-// The number of error and fatal-error entries; warnings are not counted.
+// The number of errors found: the error and fatal-error entries, and the
+// errors the list counted without recording them; warnings are not counted.
 std::size_t CountErrors(const TMessageList& messages);
+
+// One line telling how many errors the list counted without recording
+// them; empty when it recorded every one.
+std::string UnrecordedNotice(const TMessageList& messages);
 
 // The report for a document the validator has read.
 std::string BuildReport(std::string_view xmlPath, bool valid, const TMessageList& messages,

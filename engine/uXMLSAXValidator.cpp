@@ -10,8 +10,6 @@
 
 namespace {
 
-const char kSeparator[] = "------------";
-
 std::int32_t AskLine(IVBSAXLocator* locator) {
     std::int32_t line = 0;
     if (!locator || FAILED(locator->get_lineNumber(&line)))
@@ -38,40 +36,7 @@ std::string AskElementPath(IVBSAXLocator* locator) {
     return SUCCEEDED(status) ? ToNarrow(path) : std::string();
 }
 
-void AppendPosition(std::string& text, std::int32_t line, std::int32_t column) {
-    text += "\r\nLine: ";
-    text += std::to_string(line);
-    text += " Column: ";
-    text += std::to_string(column);
-}
-
 }  // namespace
-
-std::string FormatValidationError(std::int32_t line, std::string_view message) {
-    std::string text = "XML Validation Error (Line: " + std::to_string(line) + ") - ";
-    const std::size_t start = text.size();
-    text += message;
-    std::replace(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), '\'', '"');
-    text += "\r\n";
-    text += kSeparator;
-    return text;
-}
-
-std::string FormatValidationFatalError(HRESULT code, std::string_view message, std::int32_t line,
-                                       std::int32_t column) {
-    std::string text = "XML Validation Fatal Error (" + std::to_string(code) + ") - ";
-    text += message;
-    AppendPosition(text, line, column);
-    return text;
-}
-
-std::string FormatValidationWarning(HRESULT code, std::string_view message, std::int32_t line,
-                                    std::int32_t column) {
-    std::string text = "XML Validation Error (" + std::to_string(code) + ") - ";
-    text += message;
-    AppendPosition(text, line, column);
-    return text;
-}
 
 // The seven common operations.
 
@@ -123,49 +88,47 @@ HRESULT TSAXValidator::get_systemId(WideString* systemId) {
 
 // IVBSAXErrorHandler
 
-void TSAXValidator::Record(TMessageKind kind, std::string text, TMessageDetail detail) {
-    LastMessage = text;
+void TSAXValidator::Record(TMessageDetail detail) {
+    LastMessage = FormattedText(detail);
     if (!Messages) {
         // A report before any document start has no list to join.
-        if (kind != TMessageKind::Warning) throw std::logic_error("no message list before a document");
+        if (detail.Kind != TMessageKind::Warning) throw std::logic_error("no message list before a document");
         return;
     }
-    Messages->Add(std::move(text), std::move(detail));
+    Messages->Add(std::move(detail));
+}
+
+// The facts of a report, asked of its locator; the column is kept for other
+// front ends even where the report's text has none.
+TMessageDetail TSAXValidator::DetailOf(TMessageKind kind, IVBSAXLocator* locator, WideView message, HRESULT code) {
+    const std::int32_t line = AskLine(locator);
+    const std::int32_t column = AskColumn(locator);
+    return MakeMessageDetail(kind, line, column, code, ToNarrow(message), AskElementPath(locator));
 }
 
 HRESULT TSAXValidator::error(IVBSAXLocator* locator, WideView message, HRESULT code) {
     return StatusOf([&] {
         IsValid = false;
-        const std::int32_t line = AskLine(locator);
-        // The column is kept for other front ends; the error text has none.
-        const std::int32_t column = AskColumn(locator);
-        std::string raw = ToNarrow(message);
-        std::string text = FormatValidationError(line, raw);
-        Record(TMessageKind::Error, std::move(text),
-               {TMessageKind::Error, line, column, code, std::move(raw), AskElementPath(locator)});
+        // A full list only counts: the report's facts are not asked for.
+        if (Messages && Messages->Full()) {
+            Messages->CountUnrecordedError();
+            return;
+        }
+        Record(DetailOf(TMessageKind::Error, locator, message, code));
     });
 }
 
 HRESULT TSAXValidator::fatalError(IVBSAXLocator* locator, WideView message, HRESULT code) {
     return StatusOf([&] {
         IsValid = false;
-        const std::int32_t line = AskLine(locator);
-        const std::int32_t column = AskColumn(locator);
-        std::string raw = ToNarrow(message);
-        std::string text = FormatValidationFatalError(code, raw, line, column);
-        Record(TMessageKind::FatalError, std::move(text),
-               {TMessageKind::FatalError, line, column, code, std::move(raw), AskElementPath(locator)});
+        Record(DetailOf(TMessageKind::FatalError, locator, message, code));
     });
 }
 
 HRESULT TSAXValidator::ignorableWarning(IVBSAXLocator* locator, WideView message, HRESULT code) {
     return StatusOf([&] {
-        const std::int32_t line = AskLine(locator);
-        const std::int32_t column = AskColumn(locator);
-        std::string raw = ToNarrow(message);
-        std::string text = FormatValidationWarning(code, raw, line, column);
-        Record(TMessageKind::Warning, std::move(text),
-               {TMessageKind::Warning, line, column, code, std::move(raw), AskElementPath(locator)});
+        if (Messages && Messages->Full()) return;
+        Record(DetailOf(TMessageKind::Warning, locator, message, code));
     });
 }
 

@@ -71,12 +71,6 @@ public:
     IVBSAXErrorHandler* ErrorFace() { return this; }
 
 private:
-    void Record(TMessageKind kind, std::string text, TMessageDetail detail);
+    static TMessageDetail DetailOf(TMessageKind kind, IVBSAXLocator* locator, WideView message, HRESULT code);
+    void Record(TMessageDetail detail);
 };
-
-// The texts of the three reports, as the validator builds them.
-std::string FormatValidationError(std::int32_t line, std::string_view message);
-std::string FormatValidationFatalError(HRESULT code, std::string_view message, std::int32_t line,
-                                       std::int32_t column);
-std::string FormatValidationWarning(HRESULT code, std::string_view message, std::int32_t line,
-                                    std::int32_t column);

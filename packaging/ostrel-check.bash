@@ -37,13 +37,13 @@ _ostrel_check() {
         --format)
             mapfile -t COMPREPLY < <(compgen -W "report brief gnu json sarif junit" -- "$cur")
             return ;;
-        -j | --jobs | --max-memory)
+        -j | --jobs | --max-memory | --max-fetch-time)
             COMPREPLY=()
             return ;;
     esac
 
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "-s --schema= --catalog= --no-system-catalog --fetch --refresh --cache-info -j --jobs= --format= --max-memory= -h --help --version --" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "-s --schema= --catalog= --no-system-catalog --fetch --refresh --cache-info --max-fetch-time= -j --jobs= --format= --max-memory= -h --help --version --" -- "$cur")
         [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null || true
         return
     fi

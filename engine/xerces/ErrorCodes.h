@@ -22,6 +22,8 @@
 //   0xC00C400E       a parse stopped because its run was cancelled
 //   0xC00C400F       any other failure inside the parser
 //   0xC00C4010       an external entity that is not read
+//   0xC00C4011       a schema document left out of the schema set (a warning)
+//   0xC00C4012       errors found after a run's message list was full
 #pragma once
 
 #include <cstdint>
@@ -50,5 +52,7 @@ constexpr HRESULT kMemoryBudget = MakeStatus(0xC00C400D);
 constexpr HRESULT kCancelled = MakeStatus(0xC00C400E);
 constexpr HRESULT kInternal = MakeStatus(0xC00C400F);
 constexpr HRESULT kEntityNotRead = MakeStatus(0xC00C4010);
+constexpr HRESULT kDocumentLeftOut = MakeStatus(0xC00C4011);
+constexpr HRESULT kMessagesUnrecorded = MakeStatus(0xC00C4012);
 
 }  // namespace ostrel::codes

@@ -11,6 +11,8 @@
 #include "ErrorCodes.h"
 #include "FileInput.h"
 #include "MessageText.h"
+#include "../com/WideText.h"
+#include "../uMessageList.h"
 
 namespace ostrel::xerces {
 namespace {
@@ -145,8 +147,8 @@ HRESULT AttributesView::getValue(std::int32_t index, WideView* value) {
 // HandlerBridge
 
 HandlerBridge::HandlerBridge(IVBSAXContentHandler* content, IVBSAXErrorHandler* errors,
-                             bool exhaustive, ElementPath& path)
-    : content_(content), errors_(errors), exhaustive_(exhaustive), path_(path) {
+                             bool exhaustive, ElementPath& path, MemoryBudget& budget)
+    : content_(content), errors_(errors), exhaustive_(exhaustive), path_(path), budget_(budget) {
     path_.Restart();
 }
 
@@ -170,6 +172,25 @@ void HandlerBridge::setDocumentLocator(const xercesc::Locator* const locator) {
 void HandlerBridge::startDocument() {
     documentStarted_ = true;
     if (content_) Check(content_->startDocument(), "startDocument");
+    if (!leftOut_.empty()) DeliverLeftOut();
+}
+
+// Before anything of the document: a schema set with a document left out
+// may judge the document by less than its author meant, and whoever reads
+// the outcome must be told, whatever the verdict.
+void HandlerBridge::DeliverLeftOut() {
+    std::vector<std::string> leftOut;
+    leftOut.swap(leftOut_);
+    if (!errors_) return;
+    for (const std::string& sentence : leftOut) {
+        // About no element and no place in the document.
+        const HeldReport report{Severity::Warning, codes::kDocumentLeftOut, ToWide(sentence), 0, 0};
+        Charge(report, report.message.size());
+        reportLocator_.Fix(0, 0);
+        const HRESULT status = errors_->ignorableWarning(&reportLocator_, report.message, report.code);
+        reportLocator_.Unfix();
+        if (FAILED(status)) throw ParseStop{report.code, report.message, true};
+    }
 }
 
 void HandlerBridge::endDocument() {
@@ -281,12 +302,20 @@ void HandlerBridge::DeliverHeldAboutText() {
     for (const HeldReport& report : aboutText) Deliver(report, path, nullptr);
 }
 
+void HandlerBridge::Charge(const HeldReport& report, std::size_t messageLength) {
+    if (report.severity == Severity::Fatal || charged_ >= kMaxRecordedMessages) return;
+    ++charged_;
+    if (!budget_.Take(TMessageList::EntryBytes(messageLength)))
+        throw ParseStop{codes::kMemoryBudget, ToWide(budget_.OverrunText()), false};
+}
+
 void HandlerBridge::Deliver(const HeldReport& report, std::u16string_view path,
                             const AttributeIndex* attributes) {
     const std::u16string place = PlaceOf(path, AttributeConcerned(report.message, attributes));
     const std::u16string message = Located(place, report.message);
     if (report.severity != Severity::Warning) NoteFailure(report.code, message, report.line, report.column);
     if (!errors_) return;
+    Charge(report, message.size());
     reportLocator_.Fix(report.line, report.column, place);
     HRESULT status = S_OK;
     switch (report.severity) {

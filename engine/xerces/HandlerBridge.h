@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <xercesc/sax/Locator.hpp>
@@ -14,6 +15,7 @@
 #include "../com/LateBound.h"
 #include "../ReportPlace.h"
 #include "ElementPath.h"
+#include "MemoryBudget.h"
 #include "MessageText.h"
 #include "ParseStop.h"
 #include "ReportingParser.h"
@@ -70,9 +72,17 @@ private:
 class HandlerBridge final : public xercesc::ContentHandler, public ErrorSink {
 public:
     // `path` is kept up for this document from its start (see
-    // ElementPath::Restart); it may come from earlier documents.
+    // ElementPath::Restart); it may come from earlier documents. Each report
+    // handed on is charged to `budget` (which outlives the bridge) for the
+    // record and the report text a handler makes of it, as many as a message
+    // list records.
     HandlerBridge(IVBSAXContentHandler* content, IVBSAXErrorHandler* errors, bool exhaustive,
-                  ElementPath& path);
+                  ElementPath& path, MemoryBudget& budget);
+
+    // Schema documents left out of the schema set, each told in one
+    // sentence: the error handler hears of each as a warning, without a
+    // place, once the document has begun.
+    void TellLeftOut(std::vector<std::string> leftOut) { leftOut_ = std::move(leftOut); }
 
     // ContentHandler
     void setDocumentLocator(const xercesc::Locator* const locator) override;
@@ -142,6 +152,8 @@ private:
     void TellStop(ParseStop& stop, std::uint64_t line, std::uint64_t column);
     void NoteFailure(HRESULT code, std::u16string_view message, std::uint64_t line,
                      std::uint64_t column);
+    void Charge(const HeldReport& report, std::size_t messageLength);
+    void DeliverLeftOut();
 
     IVBSAXContentHandler* content_;
     IVBSAXErrorHandler* errors_;
@@ -159,6 +171,9 @@ private:
     std::u16string failureDescription_;
     IRunObserver* observer_ = nullptr;
     std::uint32_t eventsSincePoll_ = 0;
+    MemoryBudget& budget_;
+    std::size_t charged_ = 0;  // reports charged, fatal errors aside
+    std::vector<std::string> leftOut_;
 };
 
 }  // namespace ostrel::xerces

@@ -1,5 +1,6 @@
 #include "RemoteSchemas.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "HttpTransfer.h"
@@ -40,6 +41,12 @@ std::optional<std::string> RemoteSchemas::CopyOf(const std::string& url, std::st
     return copy;
 }
 
+std::string RemoteSchemas::FetchTimeSpent() const {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(setup_.choice.maxFetchTime).count();
+    return "fetching took the " + std::to_string(seconds) +
+           " s that all the fetches of one schema may take together";
+}
+
 // The load's own check of occurrence bounds reads only local files: each
 // fetched document gets that check by itself before the parser sees it,
 // since a remote document is the one least to be trusted. Its references
@@ -53,11 +60,22 @@ bool RemoteSchemas::AffordableBounds(const std::string& url, const std::string& 
 }
 
 std::optional<std::string> RemoteSchemas::Fetched(const std::string& url, std::string& failure) {
+    using std::chrono::milliseconds;
     const FetchChoice& choice = setup_.choice;
-    Transfer transfer = HttpGet(url, {choice.connectTimeout, choice.transferTimeout, choice.maxDocumentBytes},
+    const milliseconds left = choice.maxFetchTime - std::chrono::duration_cast<milliseconds>(fetching_);
+    if (left <= milliseconds::zero()) {
+        failure = "is not fetched: " + FetchTimeSpent();
+        return std::nullopt;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    Transfer transfer = HttpGet(url, {std::min(choice.connectTimeout, left), std::min(choice.transferTimeout, left),
+                                      choice.maxDocumentBytes},
                                 setup_.cancelRequested);
+    fetching_ += std::chrono::steady_clock::now() - started;
     if (!transfer.ok) {
-        failure = "could not be fetched: " + transfer.failure;
+        // Cut short by what was left of the load's time: that is the reason.
+        const bool outOfTime = left < choice.transferTimeout && fetching_ >= choice.maxFetchTime;
+        failure = "could not be fetched: " + (outOfTime ? FetchTimeSpent() : transfer.failure);
         return std::nullopt;
     }
     std::string why;

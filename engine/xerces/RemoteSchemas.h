@@ -1,8 +1,11 @@
 // The remote schema documents of one schema load: served from the fetch
 // cache, or fetched into it first. Bounds the number of documents a load
-// may use, so a schema set that keeps naming new URLs ends.
+// may use, so a schema set that keeps naming new URLs ends, and the time
+// its transfers take together, so that slow servers cannot hold a load for
+// the sum of every transfer's own time-out.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <set>
@@ -34,12 +37,14 @@ public:
 
 private:
     std::optional<std::string> Fetched(const std::string& url, std::string& failure);
+    std::string FetchTimeSpent() const;
     bool AffordableBounds(const std::string& url, const std::string& copy, std::string& failure) const;
 
     const FetchSetup& setup_;
     const CatalogSet* catalogs_;
     FetchCache cache_;
     std::set<std::string> used_;
+    std::chrono::steady_clock::duration fetching_{};  // spent in transfers so far
 };
 
 }  // namespace ostrel::xerces

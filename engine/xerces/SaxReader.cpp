@@ -193,7 +193,9 @@ HRESULT SAXXMLReader60::Parse(const std::string& location) {
     MemoryBudget budget(memoryLimit_);
     const bool keptParser = cache && cache->Pool() && schemaValidation_;
     ElementPath ownPath;
-    HandlerBridge bridge(content.get(), errors.get(), exhaustiveErrors_, keptParser ? cache->KeptPath() : ownPath);
+    HandlerBridge bridge(content.get(), errors.get(), exhaustiveErrors_, keptParser ? cache->KeptPath() : ownPath,
+                         budget);
+    if (cache && cache->Pool() && schemaValidation_) bridge.TellLeftOut(cache->LeftOut());
     std::optional<ReportingParser> ownParser;
     ReportingParser& parser = keptParser
                                   ? cache->ValidatingParser(bridge)

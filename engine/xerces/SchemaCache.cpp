@@ -25,7 +25,7 @@ bool SameFetching(const FetchChoice& a, const FetchChoice& b) {
     if (!a.enabled || !b.enabled) return a.enabled == b.enabled;
     if (a.refresh != b.refresh || (a.refresh && a.refreshBefore != b.refreshBefore)) return false;
     return a.cacheFolder == b.cacheFolder && a.maxDocuments == b.maxDocuments &&
-           a.maxDocumentBytes == b.maxDocumentBytes;
+           a.maxDocumentBytes == b.maxDocumentBytes && a.maxFetchTime == b.maxFetchTime;
 }
 
 }  // namespace
@@ -137,6 +137,7 @@ HRESULT XMLSchemaCache60::Add(WideView namespaceURI, const std::string& location
     lastFailure_.reset();
     parser_.reset();
     pool_ = std::move(loaded.pool);
+    leftOut_ = loaded.skipped;
     entries_ = std::move(next);
     return S_OK;
 }

@@ -50,6 +50,9 @@ public:
     // What the last add left out, and, when it failed, every error found.
     const std::vector<std::string>& Skipped() const { return skipped_; }
     const std::vector<SchemaError>& Errors() const { return errors_; }
+    // What the load of the schemas in use left out; documents checked
+    // against them are told of it.
+    const std::vector<std::string>& LeftOut() const { return leftOut_; }
 
     // Null until a schema was added.
     xercesc::XMLGrammarPool* Pool() const { return pool_.get(); }
@@ -103,6 +106,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<std::string> skipped_;
     std::vector<SchemaError> errors_;
+    std::vector<std::string> leftOut_;  // of the load that made pool_
     GrammarPool pool_;
     std::unique_ptr<ReportingParser> parser_;  // uses pool_: declared after it, so it goes first
     std::unique_ptr<ReportingParser> retired_;  // let go by DocumentDone, not yet freed

@@ -1,5 +1,6 @@
 // ostrel-check --fetch, --refresh and --cache-info against a real server on
 // 127.0.0.1, each run with its own cache folder (XDG_CACHE_HOME).
+#include <chrono>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -94,6 +95,32 @@ TEST_F(FetchOptionTest, CacheInfoListsWhatIsKept) {
     EXPECT_THAT(listed.output, HasSubstr(server.Url("/types.xsd") + "\t"));
     EXPECT_THAT(listed.output, HasSubstr("\t" + std::to_string(std::string(kTypes).size()) + "\t" + CacheHome()));
     EXPECT_THAT(listed.output, HasSubstr("1 document(s) cached"));
+}
+
+// However slow each server, the fetches of one schema together end within
+// the run's bound, and what could not be fetched in time is named.
+TEST_F(FetchOptionTest, AllTheFetchesOfASchemaShareOneTimeBound) {
+    std::string imports;
+    std::string wildcards;
+    for (const char* name : {"a", "b", "c"}) {
+        server.NeverAnswer(std::string("/slow-") + name + ".xsd");
+        imports += std::string(R"(<xs:import namespace="urn:)") + name + R"(" schemaLocation=")" +
+                   server.Url(std::string("/slow-") + name + ".xsd") + R"("/>)";
+        wildcards += std::string(R"(<xs:any namespace="urn:)") + name + R"(" processContents="lax"/>)";
+    }
+    dir.Write("slow.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">)" + imports +
+                              R"(<xs:element name="root"><xs:complexType><xs:sequence>)" + wildcards +
+                              R"(</xs:sequence></xs:complexType></xs:element></xs:schema>)");
+    dir.Write("slow.xml", R"(<root><a xmlns="urn:a"/><b xmlns="urn:b"/><c xmlns="urn:c"/></root>)");
+    const auto started = std::chrono::steady_clock::now();
+    const ProgramResult result = Check({"--fetch", "--max-fetch-time=2", "--format=gnu", "-s", "slow.xsd", "slow.xml"});
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
+    EXPECT_LT(took, std::chrono::seconds(20));
+    for (const char* name : {"a", "b", "c"})
+        EXPECT_THAT(result.output, HasSubstr(std::string("slow.xml: warning: The remote schema document '") +
+                                             server.Url(std::string("/slow-") + name + ".xsd") + "'"));
+    EXPECT_THAT(result.output, HasSubstr("fetching took the 2 s that all the fetches of one schema may take together"));
 }
 
 }  // namespace

@@ -60,6 +60,29 @@ TEST_F(ValidateAndReportTest, WarningsMakeAValidReportWithWarnings) {
     EXPECT_TRUE(result.Report.ends_with("\r\n"));
 }
 
+// The window's report of a document checked against a schema set with a
+// document left out: a warning, for every document the reader checks.
+TEST_F(ValidateAndReportTest, ALeftOutSchemaDocumentIsAWarningOfEveryRun) {
+    const auto schema = dir.Write("main.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
+                                              "<xs:include schemaLocation='gone.xsd'/><xs:element name='r'/></xs:schema>");
+    const std::string warning = "XML Validation Error (-1072938992) - The schema document 'gone.xsd' was not read: ";
+    for (int run = 0; run < 2; ++run) {
+        const auto doc = dir.Write("r.xml", "<r/>");
+        const TRunOutcome result = ValidateAndReport(reader, doc, schema);
+        EXPECT_EQ(result.Verdict, TRunVerdict::ValidWithWarnings) << result.Report;
+        EXPECT_THAT(result.Report, StartsWith("The XML File, " + doc + ", is VALID, but contains WARNINGS.\r\n\r\n" +
+                                              warning));
+        ASSERT_TRUE(result.Messages);
+        ASSERT_EQ(result.Messages->Count(), 1u);
+        EXPECT_EQ(result.Messages->Detail(0).Kind, TMessageKind::Warning);
+        EXPECT_EQ(result.Messages->Detail(0).Line, 0);
+    }
+    const TRunOutcome invalid = ValidateAndReport(reader, dir.Write("x.xml", "<x/>"), schema);
+    EXPECT_EQ(invalid.Verdict, TRunVerdict::Invalid);
+    EXPECT_THAT(invalid.Report, HasSubstr(warning));
+    EXPECT_THAT(invalid.Report, HasSubstr("Num of errors: 1"));
+}
+
 TEST_F(ValidateAndReportTest, ReusedReaderDoesNotCarryAnEarlierDocument) {
     ValidateAndReport(reader, Example("invalid.xml"), Example("FileMapping.xsd"));
     const TRunOutcome missing = ValidateAndReport(reader, dir.PathOf("gone.xml"), Example("FileMapping.xsd"));

@@ -6,9 +6,9 @@
 namespace ostrel::test {
 namespace {
 
-TMessageList ListOf(std::initializer_list<std::pair<TMessageKind, std::string>> entries) {
+TMessageList ListOf(std::initializer_list<TMessageDetail> entries) {
     TMessageList list;
-    for (const auto& [kind, text] : entries) list.Add(text, {kind, 1, 1, E_FAIL, text, ""});
+    for (const TMessageDetail& detail : entries) list.Add(detail);
     return list;
 }
 
@@ -27,6 +27,10 @@ TEST_P(ReportTextTest, BuildsTheReportByteForByte) {
     EXPECT_EQ(BuildReport("dir/my file.xml", c.valid, c.messages, c.lastMessage), c.expected);
 }
 
+// Each entry and the text the report shows for it.
+const TMessageDetail kE1{TMessageKind::Error, 2, 5, -1, "one"};
+const TMessageDetail kE2{TMessageKind::FatalError, 3, 4, -1, "two"};
+const TMessageDetail kW1{TMessageKind::Warning, 1, 1, -1, "careful"};
 const std::string E1 = "XML Validation Error (Line: 2) - one\r\n------------";
 const std::string E2 = "XML Validation Fatal Error (-1) - two\r\nLine: 3 Column: 4";
 const std::string W1 = "XML Validation Error (-1) - careful\r\nLine: 1 Column: 1";
@@ -38,16 +42,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"valid_blank_last_message", true, {}, " \t\r\n\x01 ", "The XML File, dir/my file.xml, is VALID."},
         ReportCase{"warnings_without_entries", true, {}, W1,
                    "The XML File, dir/my file.xml, is VALID, but contains WARNINGS.\r\n\r\n"},
-        ReportCase{"warnings_listed", true, ListOf({{TMessageKind::Warning, W1}}), W1,
+        ReportCase{"warnings_listed", true, ListOf({kW1}), W1,
                    "The XML File, dir/my file.xml, is VALID, but contains WARNINGS.\r\n\r\n" + W1 + "\r\n"},
         ReportCase{"invalid_two_entries", false,
-                   ListOf({{TMessageKind::Error, E1}, {TMessageKind::FatalError, E2}}), E2,
+                   ListOf({kE1, kE2}), E2,
                    "The XML File, dir/my file.xml, is INVALID.\r\n\r\n" + E1 + "\r\n" + E2 +
                        "\r\n\r\n\r\nNum of errors: 2"},
         ReportCase{"invalid_without_entries", false, {}, "",
                    "The XML File, dir/my file.xml, is INVALID.\r\n\r\n\r\n\r\nNum of errors: 0"},
         ReportCase{"warnings_are_not_counted", false,
-                   ListOf({{TMessageKind::Error, E1}, {TMessageKind::Warning, W1}}), W1,
+                   ListOf({kE1, kW1}), W1,
                    "The XML File, dir/my file.xml, is INVALID.\r\n\r\n" + E1 + "\r\n" + W1 +
                        "\r\n\r\n\r\nNum of errors: 1"}),
     [](const auto& info) { return info.param.name; });

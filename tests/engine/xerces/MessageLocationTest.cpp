@@ -58,8 +58,8 @@ TEST_P(MessageLocationTest, KeepsThePlaceAndTheColumnBesideTheText) {
     const TMessageList& messages = *reader.Validator->Messages;
     for (std::size_t i = 0; i < messages.Count(); ++i) {
         const TMessageDetail& detail = messages.Detail(i);
-        EXPECT_TRUE(detail.ElementPath.starts_with('/')) << detail.ElementPath;
-        EXPECT_TRUE(detail.Message.starts_with(detail.ElementPath + ": ")) << detail.Message;
+        EXPECT_TRUE(detail.ElementPath().starts_with('/')) << detail.ElementPath();
+        EXPECT_TRUE(detail.Message.starts_with(std::string(detail.ElementPath()) + ": ")) << detail.Message;
         EXPECT_GT(detail.Column, 0) << detail.Message;
         EXPECT_EQ(messages.Strings(i), FormatValidationError(detail.Line, detail.Message));
     }

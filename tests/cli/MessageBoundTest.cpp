@@ -1,0 +1,114 @@
+// The messages of a run are bounded: in number (past the bound the run
+// stays INVALID, says how many more errors it found and records no more)
+// and, with the report made of them, by the run's memory limit.
+#include <functional>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ProgramRun.h"
+#include "TestFiles.h"
+
+namespace ostrel::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+// Elements "a" nest in any number; any attribute is an error.
+constexpr char kSchema[] = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+<xs:element name="a"><xs:complexType><xs:sequence>
+  <xs:element ref="a" minOccurs="0" maxOccurs="unbounded"/>
+</xs:sequence></xs:complexType></xs:element>
+</xs:schema>
+)";
+
+std::string Repeated(std::string_view text, int times) {
+    std::string all;
+    all.reserve(text.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+// `errors` bad attributes in elements `depth` levels down: each message
+// carries a path of that depth.
+std::string ErrorsAtDepth(int depth, int errors) {
+    return Repeated("<a>", depth) + Repeated(R"(<a z=""/>)", errors) + Repeated("</a>", depth);
+}
+
+// A few hundred bytes whose entities expand to some 900,000 errors.
+std::string ExpandingErrors() {
+    std::string doc = "<!DOCTYPE a [\n<!ENTITY e0 '<a b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\" i=\"\" j=\"\" k=\"\"/>'>\n";
+    for (int i = 1; i < 5; ++i)
+        doc += "<!ENTITY e" + std::to_string(i) + " \"" + Repeated("&e" + std::to_string(i - 1) + ";", 10) + "\">\n";
+    return doc + "]>\n<a>" + Repeated("&e4;", 29) + "</a>";
+}
+
+struct BoundCase {
+    const char* name;
+    std::function<std::string()> document;
+    std::vector<std::string> options;
+    int exitCode;
+    std::string shown;  // in the report
+};
+
+class MessageBoundTest : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(MessageBoundTest, KeepsTheRunWithinItsBounds) {
+    const BoundCase& c = GetParam();
+    ScratchDir dir;
+    dir.Write("a.xsd", kSchema);
+    dir.Write("doc.xml", c.document());
+    std::vector<std::string> arguments = {"--no-system-catalog", "-s", "a.xsd", "doc.xml"};
+    arguments.insert(arguments.begin(), c.options.begin(), c.options.end());
+    const ProgramResult result = RunCheck(arguments, dir.path().string());
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.errors;
+    EXPECT_THAT(result.output, HasSubstr(c.shown)) << result.output.substr(result.output.size() > 400 ? result.output.size() - 400 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, MessageBoundTest,
+    ::testing::Values(
+        // Some 800 MB of paths, once kept, once in the report.
+        BoundCase{"deep_paths_beyond_the_memory_limit", [] { return ErrorsAtDepth(9'990, 20'000); },
+                  {"--max-memory=100M"}, 2,
+                  "No XML document was read: The document needs more than 100 MiB of memory to check; the limit is "
+                  "100 MiB"},
+        BoundCase{"errors_beyond_the_recorded_number", [] { return ErrorsAtDepth(1, 250'000); }, {}, 1,
+                  "50000 more errors were found and not recorded: a run records at most 200000 messages\n\n\n"
+                  "Num of errors: 250000\n"},
+        BoundCase{"errors_from_expanding_entities", ExpandingErrors, {}, 1,
+                  "more errors were found and not recorded: a run records at most 200000 messages"}),
+    [](const auto& info) { return info.param.name; });
+
+// What is past the bound is told in every format.
+struct FormatCase {
+    const char* format;
+    std::string shown;
+};
+
+class UnrecordedErrorsTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(UnrecordedErrorsTest, AreCountedInEveryFormat) {
+    ScratchDir dir;
+    dir.Write("a.xsd", kSchema);
+    dir.Write("doc.xml", ErrorsAtDepth(1, 200'003));
+    const ProgramResult result = RunCheck(
+        {"--no-system-catalog", std::string("--format=") + GetParam().format, "-s", "a.xsd", "doc.xml"},
+        dir.path().string());
+    EXPECT_EQ(result.exitCode, 1) << result.errors;
+    EXPECT_THAT(result.output, HasSubstr(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, UnrecordedErrorsTest,
+    ::testing::Values(
+        FormatCase{"brief", "doc.xml: INVALID (200003 errors)\n"},
+        FormatCase{"gnu", "doc.xml: error: 3 more errors were found and not recorded"},
+        FormatCase{"json", "\"unrecordedErrors\": 3"},
+        FormatCase{"sarif", "\"text\": \"3 more errors were found and not recorded"},
+        FormatCase{"junit", "INVALID (200003 errors)"}),
+    [](const auto& info) { return std::string(info.param.format); });
+
+}  // namespace
+}  // namespace ostrel::test
