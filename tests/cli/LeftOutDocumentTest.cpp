@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, LeftOutInEveryFormatTest,
     ::testing::Values(
         FormatCase{"report", "The XML File, doc.xml, is VALID, but contains WARNINGS.\n\nXML Validation Error "
-                             "(-1072938992) - The schema document 'gone.xsd' was not read"},
+                             "(-1072938991) - The schema document 'gone.xsd' was not read"},
         FormatCase{"brief", "doc.xml: VALID with 1 warning\n"},
         FormatCase{"gnu", "doc.xml: warning: The schema document 'gone.xsd' was not read"},
         FormatCase{"json", "\"kind\": \"warning\""},

@@ -65,7 +65,7 @@ TEST_F(ValidateAndReportTest, WarningsMakeAValidReportWithWarnings) {
 TEST_F(ValidateAndReportTest, ALeftOutSchemaDocumentIsAWarningOfEveryRun) {
     const auto schema = dir.Write("main.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
                                               "<xs:include schemaLocation='gone.xsd'/><xs:element name='r'/></xs:schema>");
-    const std::string warning = "XML Validation Error (-1072938992) - The schema document 'gone.xsd' was not read: ";
+    const std::string warning = "XML Validation Error (-1072938991) - The schema document 'gone.xsd' was not read: ";
     for (int run = 0; run < 2; ++run) {
         const auto doc = dir.Write("r.xml", "<r/>");
         const TRunOutcome result = ValidateAndReport(reader, doc, schema);
