@@ -34,6 +34,7 @@ inline constexpr std::uint64_t kMaxParticleCopies = 1000;
 inline constexpr std::uint64_t kMaxCountableOccurs = 2147483647;
 
 struct OccurrenceRefusal {
+    HRESULT code;
     std::string message;
     std::string document;  // the schema document that holds the particle
     std::uint64_t line = 0;
@@ -44,9 +45,13 @@ class CatalogSet;
 
 // Reads the schema documents of `sources` and of what they include, import
 // or redefine from local files, directly or through `catalogs` (may be
-// null). A document that cannot be read or parsed is passed over: loading
-// it reports that better.
+// null), and the copies of remote documents at `fetchedCopies`, all as one
+// set. A document that cannot be read or parsed is passed over: loading it
+// reports that better. One that goes beyond a limit of every document
+// (nesting, entity expansion) refuses the set: the parser's own reading of
+// schema documents would not stop there.
 std::optional<OccurrenceRefusal> CheckOccurrenceBounds(const std::vector<SchemaSource>& sources,
-                                                       const CatalogSet* catalogs = nullptr);
+                                                       const CatalogSet* catalogs = nullptr,
+                                                       const std::vector<std::string>& fetchedCopies = {});
 
 }  // namespace ostrel::xerces

@@ -40,13 +40,23 @@ std::optional<std::string> RemoteSchemas::CopyOf(const std::string& url, std::st
 }
 
 // The load's own check of occurrence bounds reads only local files: each
-// fetched document gets that check by itself before the parser sees it,
-// since a remote document is the one least to be trusted.
+// fetched document is measured before the parser sees it, together with
+// what the parser has already been given (a group it uses may be defined
+// in another document, or it may define one that another uses).
 bool RemoteSchemas::AffordableBounds(const std::string& url, const std::string& copy, std::string& failure) {
-    const std::optional<OccurrenceRefusal> refusal = CheckOccurrenceBounds({{copy, url, {}}});
-    if (!refusal) return true;
-    failure = "is not used: " + refusal->message + " (line " + std::to_string(refusal->line) + ", column " +
-              std::to_string(refusal->column) + ")";
+    std::vector<std::string> copies;
+    for (const auto& [kept, from] : measured_) copies.push_back(kept);
+    copies.push_back(copy);
+    const std::optional<OccurrenceRefusal> refusal = CheckOccurrenceBounds(setup_.startedFrom, setup_.catalogs, copies);
+    if (!refusal) {
+        measured_.emplace_back(copy, url);
+        return true;
+    }
+    std::string where = refusal->document;
+    for (const auto& [kept, from] : measured_)
+        if (kept == where) where = from;
+    failure = "is not used: " + refusal->message + " (" + (refusal->document == copy ? "" : "in '" + where + "', ") +
+              "line " + std::to_string(refusal->line) + ", column " + std::to_string(refusal->column) + ")";
     return false;
 }
 

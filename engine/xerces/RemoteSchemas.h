@@ -7,9 +7,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../SchemaFetching.h"
 #include "FetchCache.h"
+#include "SchemaLoader.h"
 
 namespace ostrel::xerces {
 
@@ -18,6 +21,11 @@ namespace ostrel::xerces {
 struct FetchSetup {
     FetchChoice choice;
     std::function<bool()> cancelRequested;
+    // Set by the load: the local documents it starts from and its catalogs.
+    // A fetched document's bounds are measured together with them and with
+    // the documents fetched before it, as the one set the parser builds.
+    std::vector<SchemaSource> startedFrom;
+    const CatalogSet* catalogs = nullptr;
 };
 
 class RemoteSchemas {
@@ -31,11 +39,12 @@ public:
 
 private:
     std::optional<std::string> Fetched(const std::string& url, std::string& failure);
-    static bool AffordableBounds(const std::string& url, const std::string& copy, std::string& failure);
+    bool AffordableBounds(const std::string& url, const std::string& copy, std::string& failure);
 
     const FetchSetup& setup_;
     FetchCache cache_;
     std::set<std::string> used_;
+    std::vector<std::pair<std::string, std::string>> measured_;  // copies let through so far, with their URLs
 };
 
 }  // namespace ostrel::xerces

@@ -1,8 +1,11 @@
 #include "SchemaOutline.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string_view>
+
+#include <xercesc/framework/XMLErrorCodes.hpp>
 
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax2/Attributes.hpp>
@@ -12,6 +15,7 @@
 
 #include "../com/WideText.h"
 #include "CatalogSet.h"
+#include "ErrorCodes.h"
 #include "FileInput.h"
 #include "ParseStop.h"
 #include "ReportingParser.h"
@@ -55,6 +59,21 @@ std::string LocalName(const XMLCh* qualified) {
     const std::u16string_view name = Trimmed(qualified);
     const std::size_t colon = name.rfind(u':');
     return ToNarrow(colon == std::u16string_view::npos ? name : name.substr(colon + 1));
+}
+
+// The distinct namespaces a wildcard's namespace attribute lists; 1 for
+// none, "##any" or "##other", which the parser builds as one wildcard.
+std::uint64_t NamespacesListed(const XMLCh* written) {
+    if (!written) return 1;
+    constexpr std::u16string_view kBlanks = u" \t\r\n";
+    const std::u16string_view list(written);
+    std::set<std::u16string_view> listed;
+    for (std::size_t start = list.find_first_not_of(kBlanks); start != std::u16string_view::npos;) {
+        const std::size_t end = std::min(list.find_first_of(kBlanks, start), list.size());
+        listed.insert(list.substr(start, end - start));
+        start = list.find_first_not_of(kBlanks, end);
+    }
+    return std::max<std::uint64_t>(listed.size(), 1);
 }
 
 std::string Attribute(const xercesc::Attributes& attributes, const char16_t* name) {
@@ -165,6 +184,8 @@ private:
             if (particle.name.empty()) particle.name = LocalName(attributes.getValue(u"ref"));
         } else if (kind == Particle::Kind::GroupReference) {
             particle.name = LocalName(attributes.getValue(u"ref"));
+        } else if (kind == Particle::Kind::Wildcard) {
+            particle.alternatives = NamespacesListed(attributes.getValue(u"namespace"));
         }
         const std::size_t index = outline_.particles.size();
         outline_.particles.push_back(std::move(particle));
@@ -176,9 +197,11 @@ private:
         return true;
     }
 
+public:
     std::uint64_t Line() const { return locator_ ? locator_->getLineNumber() : 0; }
     std::uint64_t Column() const { return locator_ ? locator_->getColumnNumber() : 0; }
 
+private:
     SchemaOutline& outline_;
     std::size_t document_ = 0;
     const xercesc::Locator* locator_ = nullptr;
@@ -189,12 +212,37 @@ private:
     std::vector<SchemaReference> references_;
 };
 
-// Problems are left for the schema's own load to report.
-class Unheard final : public ErrorSink {
+// Problems are left for the schema's own load to report, except a limit
+// gone beyond: the load would not stop there.
+class LimitWatch final : public ErrorSink {
 public:
-    void Report(Severity, HRESULT, std::u16string_view, std::u16string_view, std::uint64_t,
-                std::uint64_t) override {}
-    void Stop(ParseStop& stop) override { stop.reported = true; }
+    LimitWatch(SchemaOutline& outline, const OutlineBuilder& builder) : outline_(outline), builder_(builder) {}
+
+    void Report(Severity severity, HRESULT code, std::u16string_view message, std::u16string_view, std::uint64_t line,
+                std::uint64_t column) override {
+        constexpr HRESULT kTooManyReferences =
+            codes::kWellFormednessBase + static_cast<HRESULT>(xercesc::XMLErrs::EntityExpansionLimitExceeded);
+        if (severity == Severity::Fatal && code == kTooManyReferences) Note(code, ToNarrow(message), line, column);
+    }
+    void Stop(ParseStop& stop) override {
+        stop.reported = true;
+        if (stop.code == codes::kTooDeep)
+            Note(stop.code, "it nests elements more than " + std::to_string(kMaxDepth) + " levels deep; the limit is " +
+                     std::to_string(kMaxDepth) + " levels, as for every document",
+                 builder_.Line(), builder_.Column());
+        else if (stop.code == codes::kEntityTooLarge || stop.code == codes::kExpansionLimit)
+            Note(stop.code, ToNarrow(stop.description), builder_.Line(), builder_.Column());
+    }
+
+private:
+    void Note(HRESULT code, std::string message, std::uint64_t line, std::uint64_t column) {
+        if (outline_.breach) return;
+        if (!message.empty() && message.front() >= 'A' && message.front() <= 'Z') message.front() += 'a' - 'A';
+        outline_.breach = LimitBreach{code, std::move(message), outline_.documents.size() - 1, line, column};
+    }
+
+    SchemaOutline& outline_;
+    const OutlineBuilder& builder_;
 };
 
 void ReadOne(ReportingParser& parser, const std::string& path) {
@@ -232,25 +280,26 @@ std::optional<std::string> ReferencedFile(const SchemaReference& reference, cons
     return std::nullopt;
 }
 
-SchemaOutline ReadSchemaOutline(const std::vector<std::string>& paths, const CatalogSet* catalogs) {
+SchemaOutline ReadSchemaOutline(const std::vector<OutlineStart>& starts, const CatalogSet* catalogs) {
     SchemaOutline outline;
     OutlineBuilder builder(outline);
-    Unheard unheard;
-    ReportingParser parser(nullptr, unheard, {.validate = false, .mode = ResourceResolver::Mode::Instance});
+    LimitWatch watch(outline, builder);
+    ReportingParser parser(nullptr, watch, {.validate = false, .mode = ResourceResolver::Mode::Instance});
     std::set<std::string> seen;
-    std::vector<std::string> pending(paths.rbegin(), paths.rend());
-    while (!pending.empty()) {
-        const std::string path = std::move(pending.back());
+    std::vector<OutlineStart> pending(starts.rbegin(), starts.rend());
+    while (!pending.empty() && !outline.breach) {
+        const OutlineStart start = std::move(pending.back());
         pending.pop_back();
-        if (!seen.insert(path).second) continue;
-        outline.documents.push_back(path);
+        if (!seen.insert(start.path).second) continue;
+        outline.documents.push_back(start.path);
         builder.Begin(outline.documents.size() - 1);
-        parser.Attach(unheard, &builder);
-        ReadOne(parser, path);
+        parser.Attach(watch, &builder);
+        ReadOne(parser, start.path);
+        if (start.fetched) continue;
         for (const SchemaReference& reference : builder.References())
-            if (auto file = ReferencedFile(reference, path, catalogs)) pending.push_back(std::move(*file));
+            if (auto file = ReferencedFile(reference, start.path, catalogs)) pending.push_back({std::move(*file)});
     }
-    parser.Attach(unheard, nullptr);
+    parser.Attach(watch, nullptr);
     return outline;
 }
 
