@@ -288,8 +288,12 @@ SchemaOutline ReadSchemaOutline(const std::vector<OutlineStart>& starts, const C
     std::set<std::string> seen;
     std::vector<OutlineStart> pending(starts.rbegin(), starts.rend());
     while (!pending.empty() && !outline.breach) {
-        const OutlineStart start = std::move(pending.back());
+        OutlineStart start = std::move(pending.back());
         pending.pop_back();
+        // By its canonical path, as the loader opens it: the locations in
+        // a document reached through a symbolic link are taken against
+        // the folder it is really in.
+        if (!start.fetched) start.path = CanonicalPath(start.path);
         if (!seen.insert(start.path).second) continue;
         outline.documents.push_back(start.path);
         builder.Begin(outline.documents.size() - 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -162,6 +163,36 @@ TEST_P(HostileSchemaTest, IsRefusedQuicklyWithItsLimitOrLoads) {
 
 INSTANTIATE_TEST_SUITE_P(Schemas, HostileSchemaTest, ::testing::ValuesIn(HostileCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A document included through a symbolic link names others from the
+// folder it really is in, as the loader reads them.
+TEST(HostileLinkedSchemaTest, AnIncludedLinkIsMeasuredWhereItLeads) {
+    ScratchDir dir;
+    dir.Write("set/main.xsd", std::string(kSchemaStart) + R"(>
+  <xs:include schemaLocation="part.xsd"/>
+  <xs:element name="root"><xs:complexType><xs:sequence>
+    <xs:group ref="g" maxOccurs="400"/>
+  </xs:sequence></xs:complexType></xs:element>
+</xs:schema>
+)");
+    dir.Write("set/groups.xsd", std::string(kSchemaStart) + R"(>
+  <xs:group name="g"><xs:sequence><xs:element name="x"/></xs:sequence></xs:group>
+</xs:schema>
+)");
+    dir.Write("elsewhere/part.xsd", std::string(kSchemaStart) + R"(><xs:include schemaLocation="groups.xsd"/></xs:schema>)");
+    dir.Write("elsewhere/groups.xsd", std::string(kSchemaStart) + R"(>
+  <xs:group name="g"><xs:sequence><xs:element name="x"/><xs:element name="y"/><xs:element name="z"/></xs:sequence></xs:group>
+</xs:schema>
+)");
+    std::filesystem::create_symlink("../elsewhere/part.xsd", dir.path() / "set" / "part.xsd");
+    ProgramRun run;
+    run.arguments = {"--no-system-catalog", "-s", "main.xsd"};
+    run.folder = (dir.path() / "set").string();
+    run.environment = {"XML_CATALOG_FILES="};
+    const ProgramResult result = RunProgram(run);
+    EXPECT_EQ(result.exitCode, 2) << result.output << result.errors;
+    EXPECT_THAT(result.output, HasSubstr("1197 copies"));
+}
 
 // A fetched document is measured with the documents it joins: the group it
 // defines counts where a local document repeats it.
