@@ -262,11 +262,12 @@ std::string WrittenBound(const Particle& particle) {
 
 std::optional<OccurrenceRefusal> CheckOccurrenceBounds(const std::vector<SchemaSource>& sources,
                                                        const CatalogSet* catalogs,
-                                                       const std::vector<std::string>& fetchedCopies) {
+                                                       const std::vector<std::string>& fetchedCopies,
+                                                       MemoryBudget* budget) {
     std::vector<OutlineStart> starts;
     for (const SchemaSource& source : sources) starts.push_back({source.path});
     for (const std::string& copy : fetchedCopies) starts.push_back({copy, true});
-    const SchemaOutline outline = ReadSchemaOutline(starts, catalogs);
+    const SchemaOutline outline = ReadSchemaOutline(starts, catalogs, budget);
     if (const auto& breach = outline.breach)
         return OccurrenceRefusal{breach->code, breach->message, outline.documents[breach->document], breach->line,
                                  breach->column};

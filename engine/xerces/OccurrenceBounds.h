@@ -42,6 +42,7 @@ struct OccurrenceRefusal {
 };
 
 class CatalogSet;
+class MemoryBudget;
 
 // Reads the schema documents of `sources` and of what they include, import
 // or redefine from local files, directly or through `catalogs` (may be
@@ -49,9 +50,11 @@ class CatalogSet;
 // set. A document that cannot be read or parsed is passed over: loading it
 // reports that better. One that goes beyond a limit of every document
 // (nesting, entity expansion) refuses the set: the parser's own reading of
-// schema documents would not stop there.
+// schema documents would not stop there. Reading them counts against
+// `budget` (may be null), and going over it refuses the set too.
 std::optional<OccurrenceRefusal> CheckOccurrenceBounds(const std::vector<SchemaSource>& sources,
                                                        const CatalogSet* catalogs = nullptr,
-                                                       const std::vector<std::string>& fetchedCopies = {});
+                                                       const std::vector<std::string>& fetchedCopies = {},
+                                                       MemoryBudget* budget = nullptr);
 
 }  // namespace ostrel::xerces

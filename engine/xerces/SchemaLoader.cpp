@@ -111,8 +111,10 @@ PooledMemory& MemoryOf(xercesc::XMLGrammarPool& pool) { return static_cast<OwnMe
 SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources, const CatalogSet* catalogs,
                              const FetchSetup* fetching, std::uint64_t memoryLimit) {
     SchemaLoadResult result;
+    // Declared before the memories it counts, so that it outlives them.
+    MemoryBudget budget(memoryLimit > 0 ? memoryLimit : DefaultMemoryLimit());
     // Refused before the parser sees it: building such a model would not end.
-    if (auto refusal = CheckOccurrenceBounds(sources, catalogs)) {
+    if (auto refusal = CheckOccurrenceBounds(sources, catalogs, {}, &budget)) {
         LoadErrors errors;
         errors.Report(Severity::Fatal, refusal->code, ToWide(refusal->message), ToWide(refusal->document),
                       refusal->line, refusal->column);
@@ -128,8 +130,6 @@ SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources, const Cat
         measured->startedFrom = sources;
         measured->catalogs = catalogs;
     }
-    // Declared before the memories it counts, so that it outlives them.
-    MemoryBudget budget(memoryLimit > 0 ? memoryLimit : DefaultMemoryLimit());
     GrammarPool pool(new OwnMemoryGrammarPool);
     {
         LoadErrors errors;

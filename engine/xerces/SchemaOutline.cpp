@@ -17,7 +17,9 @@
 #include "CatalogSet.h"
 #include "ErrorCodes.h"
 #include "FileInput.h"
+#include "MemoryBudget.h"
 #include "ParseStop.h"
+#include "PooledMemory.h"
 #include "ReportingParser.h"
 
 namespace ostrel::xerces {
@@ -85,7 +87,12 @@ std::string Attribute(const xercesc::Attributes& attributes, const char16_t* nam
 // the elements in the schema namespace and it keeps their particles.
 class OutlineBuilder final : public xercesc::DefaultHandler {
 public:
-    explicit OutlineBuilder(SchemaOutline& outline) : outline_(outline) {}
+    OutlineBuilder(SchemaOutline& outline, MemoryBudget* budget) : outline_(outline), budget_(budget) {}
+    ~OutlineBuilder() override {
+        if (budget_) budget_->Give(charged_);
+    }
+    OutlineBuilder(const OutlineBuilder&) = delete;
+    OutlineBuilder& operator=(const OutlineBuilder&) = delete;
 
     void Begin(std::size_t document) {
         document_ = document;
@@ -170,6 +177,7 @@ private:
         model.isGroup = isGroup;
         model.name = Attribute(attributes, u"name");
         if (!isGroup && model.name.empty() && !elementNames_.empty()) model.owner = elementNames_.back();
+        Charge(sizeof(ContentModel) + model.name.size() + model.owner.size());
         outline_.models.push_back(std::move(model));
         modelStack_.push_back({outline_.models.size() - 1, particleStack_.size()});
         return {false, true};
@@ -187,6 +195,8 @@ private:
         } else if (kind == Particle::Kind::Wildcard) {
             particle.alternatives = NamespacesListed(attributes.getValue(u"namespace"));
         }
+        Charge(sizeof(Particle) + sizeof(std::size_t) + particle.name.size() + particle.occurs.minText.size() +
+               particle.occurs.maxText.size());
         const std::size_t index = outline_.particles.size();
         outline_.particles.push_back(std::move(particle));
         if (particleStack_.size() > modelStack_.back().particleBase)
@@ -197,12 +207,28 @@ private:
         return true;
     }
 
+    // The outline is counted against the load's budget: a schema document
+    // of millions of particles would make it as large as the grammar.
+    void Charge(std::size_t bytes) {
+        if (!budget_) return;
+        if (budget_->Take(bytes)) {
+            charged_ += bytes;
+            return;
+        }
+        if (!outline_.breach)
+            outline_.breach = LimitBreach{codes::kMemoryBudget, budget_->OverrunText("it needs", "load"), document_,
+                                          Line(), Column()};
+        throw ParseStop{codes::kMemoryBudget, {}};
+    }
+
 public:
     std::uint64_t Line() const { return locator_ ? locator_->getLineNumber() : 0; }
     std::uint64_t Column() const { return locator_ ? locator_->getColumnNumber() : 0; }
 
 private:
     SchemaOutline& outline_;
+    MemoryBudget* budget_;
+    std::size_t charged_ = 0;
     std::size_t document_ = 0;
     const xercesc::Locator* locator_ = nullptr;
     std::vector<Frame> frames_;
@@ -245,7 +271,9 @@ private:
     const OutlineBuilder& builder_;
 };
 
-void ReadOne(ReportingParser& parser, const std::string& path) {
+// A document the parser ran out of memory on is not measured whole, so the
+// set is refused.
+void ReadOne(ReportingParser& parser, const std::string& path, SchemaOutline& outline, const MemoryBudget* budget) {
     OpenFailure failure;
     OpenedFile file = OpenRegularFile(path, failure);
     if (file.descriptor() < 0) return;
@@ -255,6 +283,13 @@ void ReadOne(ReportingParser& parser, const std::string& path) {
     } catch (const ParseStop&) {
     } catch (const xercesc::XMLException&) {
     } catch (const xercesc::OutOfMemoryException&) {
+        if (outline.breach) return;
+        outline.breach = budget && budget->Overrun()
+                             ? LimitBreach{codes::kMemoryBudget, budget->OverrunText("it needs", "load"),
+                                           outline.documents.size() - 1}
+                             : LimitBreach{codes::kOutOfMemory, "it needs more memory than the parser allows "
+                                                                "(an entity or value grown too large?)",
+                                           outline.documents.size() - 1};
     }
 }
 
@@ -280,11 +315,14 @@ std::optional<std::string> ReferencedFile(const SchemaReference& reference, cons
     return std::nullopt;
 }
 
-SchemaOutline ReadSchemaOutline(const std::vector<OutlineStart>& starts, const CatalogSet* catalogs) {
+SchemaOutline ReadSchemaOutline(const std::vector<OutlineStart>& starts, const CatalogSet* catalogs,
+                                MemoryBudget* budget) {
     SchemaOutline outline;
-    OutlineBuilder builder(outline);
+    OutlineBuilder builder(outline, budget);
     LimitWatch watch(outline, builder);
     ReportingParser parser(nullptr, watch, {.validate = false, .mode = ResourceResolver::Mode::Instance});
+    std::optional<BudgetCharge> parserCharge;
+    if (budget) parserCharge.emplace(parser.Memory(), *budget);
     std::set<std::string> seen;
     std::vector<OutlineStart> pending(starts.rbegin(), starts.rend());
     while (!pending.empty() && !outline.breach) {
@@ -298,7 +336,7 @@ SchemaOutline ReadSchemaOutline(const std::vector<OutlineStart>& starts, const C
         outline.documents.push_back(start.path);
         builder.Begin(outline.documents.size() - 1);
         parser.Attach(watch, &builder);
-        ReadOne(parser, start.path);
+        ReadOne(parser, start.path, outline, budget);
         if (start.fetched) continue;
         for (const SchemaReference& reference : builder.References())
             if (auto file = ReferencedFile(reference, start.path, catalogs)) pending.push_back({std::move(*file)});

@@ -83,11 +83,15 @@ struct SchemaReference {
 };
 
 class CatalogSet;
+class MemoryBudget;
 
 // Reads the documents at `paths` and, from local files, whatever they
 // include, import or redefine, found as the loader finds them: through
 // `catalogs` (may be null) first. Documents that cannot be read or are not
 // well-formed contribute what was read of them: loading them fails anyway.
-SchemaOutline ReadSchemaOutline(const std::vector<OutlineStart>& starts, const CatalogSet* catalogs = nullptr);
+// The parser's memory and the outline are counted against `budget` (may be
+// null) while they are read.
+SchemaOutline ReadSchemaOutline(const std::vector<OutlineStart>& starts, const CatalogSet* catalogs = nullptr,
+                                MemoryBudget* budget = nullptr);
 
 }  // namespace ostrel::xerces
