@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include <xercesc/framework/XMLErrorCodes.hpp>
-
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
