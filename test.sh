@@ -15,13 +15,6 @@ done
 
 scripts/setup.sh build ui package schemas
 
-run_pass() {
-  local preset="$1"
-  echo "== $preset build"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset"
-  ctest --preset "$preset" --output-on-failure
-}
-
-run_pass default
-[ -n "$quick" ] || run_pass sanitize
+# Each pass is a CMake workflow (CMakePresets.json): configure, build, test.
+cmake --workflow --preset default
+[ -n "$quick" ] || cmake --workflow --preset sanitize

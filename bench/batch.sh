@@ -8,7 +8,8 @@
 # pooled memory, no engine) is timed too, as the floor that the engine's own
 # work sits on.
 #
-#   bench/batch.sh [BUILD_FOLDER]     default: build/cli
+#   bench/batch.sh [BUILD_FOLDER]     default: build/bench, built here in
+#                                     Release with the benchmark programs
 #
 # Environment: ROUNDS (default 30), WARMUP rounds not counted (default 1),
 # FILES (default 2000).
@@ -16,7 +17,13 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
-build="${1:-$root/build/cli}"
+build="${1:-}"
+if [[ -z "$build" ]]; then
+  build="$root/build/bench"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREL_BUILD_BENCH=ON \
+      -DOSTREL_BUILD_UI=OFF -DOSTREL_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$build" --target ostrel-check bench-xerces >/dev/null
+fi
 program="$(cd "$build" && pwd)/cli/ostrel-check"
 parser_alone="$(cd "$build" && pwd)/bench/bench-xerces"
 rounds="${ROUNDS:-30}"

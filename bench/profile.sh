@@ -24,7 +24,7 @@ case $VARIANT in
     *) echo "unknown variant '$VARIANT': full, full-errors or plain" >&2; exit 2 ;;
 esac
 
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREL_BUILD_BENCH=ON \
     -DOSTREL_BUILD_UI=OFF -DOSTREL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$BUILD" --target bench-engine bench-xerces >/dev/null
 

@@ -33,7 +33,7 @@ for tool in cmake hyperfine python3; do
 done
 
 build() {
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREL_BUILD_BENCH=ON \
         -DOSTREL_BUILD_UI=ON -DOSTREL_BUILD_TESTS=OFF >/dev/null
     cmake --build "$BUILD" --target bench-report bench-start-window bench-start-bare >/dev/null
 }

@@ -27,7 +27,7 @@ RUNS=${RUNS:-5}
 PROGRAMS=$BUILD/bench
 
 build() {
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREL_BUILD_BENCH=ON \
         -DOSTREL_BUILD_UI=OFF -DOSTREL_BUILD_TESTS=OFF >/dev/null
     cmake --build "$BUILD" --target bench-engine bench-xerces >/dev/null
 }

@@ -8,7 +8,7 @@ DATA=$ROOT/build/bench/data
 export QT_QPA_PLATFORM=offscreen
 
 build_window_bench() {
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREL_BUILD_BENCH=ON \
         -DOSTREL_BUILD_UI=ON -DOSTREL_BUILD_TESTS=OFF >/dev/null
     cmake --build "$BUILD" --target "$1" >/dev/null
 }

@@ -14,14 +14,18 @@
 #include "ReadableFile.h"
 #include "SchemaFetching.h"
 #include "SchemaCheckOutput.h"
+#include "ShownName.h"
 #include "StandardInputCopy.h"
+#include "uXMLFileReader.h"
 
 namespace ostrel::cli {
 namespace {
 
+// One line, whatever names the message quotes (a catalog's, a schema's).
 void Complain(std::string_view message) {
+    const std::string line = PrintableText(message);
     std::fflush(stdout);
-    std::fprintf(stderr, "ostrel-check: %.*s\n", static_cast<int>(message.size()), message.data());
+    std::fprintf(stderr, "ostrel-check: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 unsigned JobsFor(const Options& options) {
@@ -71,7 +75,9 @@ int RunCheckCommand(const Options& options) {
             return kExitFailed;
         }
     const std::unique_ptr<StandardInputCopy> standardInput =
-        NamesStandardInput(options) ? std::make_unique<StandardInputCopy>() : nullptr;
+        NamesStandardInput(options)
+            ? std::make_unique<StandardInputCopy>(options.maxMemory > 0 ? options.maxMemory : DefaultMaxMemory())
+            : nullptr;
 
     const TParserLibrary library;
     if (!library.Ready()) {

@@ -76,7 +76,7 @@ FileOutcome FileChecker::Validate(const InputFile& file) {
 
 FileOutcome FileChecker::Failed(const InputFile& file, std::string_view reason) const {
     if (IsWholeRunFormat(format_)) return {TRunVerdict::Failed, {}, {}, {file.name, TRunVerdict::Failed, ReasonLine(reason), {}}};
-    const std::string report = BuildFailureReport(reason);
+    const std::string report = BuildFailureReport(ReasonLine(reason));
     return {TRunVerdict::Failed, OutcomeText(format_, {file.name, TRunVerdict::Failed, report, nullptr, reason}), {}, {}};
 }
 

@@ -1,5 +1,7 @@
 #include "HelpText.h"
 
+#include "OstrelVersion.h"
+
 namespace ostrel::cli {
 
 const std::string_view kHelpText =
@@ -40,7 +42,8 @@ Options (long options may be shortened while unambiguous; '--' ends them):
       --max-memory=SIZE the memory checking one file may take, schema
                         included, and loading the schema may take (512M,
                         2G, or plain bytes; default: a quarter of the
-                        physical memory, at most 4G)
+                        physical memory, at most 4G); also the most
+                        standard input ('-') is copied
   -h, --help            show this help and exit
       --version         show the version and exit
 

@@ -1,6 +1,8 @@
 #include <nlohmann/json.hpp>
 
+#include "OstrelVersion.h"
 #include "RunDocument.h"
+#include "com/WideText.h"
 
 namespace ostrel::cli {
 namespace {
@@ -33,10 +35,11 @@ json FileObject(const CheckedFile& file) {
     json messages = json::array();
     ForEachMessage(file, [&messages](const TMessageDetail& detail) { messages.push_back(MessageObject(detail)); });
     const bool failed = file.verdict == TRunVerdict::Failed;
-    return {{"name", file.name},
+    return {{"name", NameAsText(file.name)},
             {"verdict", VerdictName(file.verdict)},
             {"failureReason", failed ? json(file.failureReason) : json(nullptr)},
-            {"messages", std::move(messages)}};
+            {"messages", std::move(messages)},
+            {"nameEscaped", !IsUtf8(file.name)}};
 }
 
 }  // namespace
@@ -44,11 +47,13 @@ json FileObject(const CheckedFile& file) {
 std::string JsonDocument(const RunFacts& run) {
     json files = json::array();
     for (const CheckedFile& file : run.files) files.push_back(FileObject(file));
+    json schemas = json::array();
+    for (const std::string& schema : run.schemaPaths) schemas.push_back(NameAsText(schema));
     const json document = {{"tool", {{"name", kToolName}, {"version", OSTREL_VERSION}}},
-                           {"schemas", run.schemaPaths},
+                           {"schemas", std::move(schemas)},
                            {"files", std::move(files)}};
-    // File names come from the command line and need not be UTF-8: a byte
-    // that is not becomes U+FFFD rather than ending the run.
+    // Names and reasons are UTF-8 by now (NameAsText, ReasonLine); a message
+    // quoting bytes that are not gets U+FFFD for them rather than ending the run.
     return document.dump(2, ' ', false, json::error_handler_t::replace) + '\n';
 }
 

@@ -1,5 +1,9 @@
+#include <algorithm>
+
 #include "OutcomeText.h"
 #include "RunDocument.h"
+#include "ShownName.h"
+#include "com/WideText.h"
 #include "XmlText.h"
 #include "uValidationReport.h"
 
@@ -20,8 +24,29 @@ SuiteCounts CountOf(const RunFacts& run) {
     return counts;
 }
 
+// Line breaks and tabs as references: written as they are, a reader would
+// take each for a space.
 std::string Attribute(std::string_view name, std::string_view value) {
-    return " " + std::string(name) + "=\"" + XmlEscaped(value) + '"';
+    std::string escaped;
+    for (const char c : XmlEscaped(value)) {
+        if (c == '\n') escaped += "&#10;";
+        else if (c == '\r') escaped += "&#13;";
+        else if (c == '\t') escaped += "&#9;";
+        else escaped += c;
+    }
+    return " " + std::string(name) + "=\"" + escaped + '"';
+}
+
+// What XML 1.0 cannot hold (control characters other than tab and line
+// breaks, U+FFFE, U+FFFF, bytes that are not UTF-8) would be replaced; a
+// name holding any is written escaped instead, so that it stays one name.
+std::string NameInXml(std::string_view name) {
+    const bool fits = IsUtf8(name) && name.find("\xEF\xBF\xBE") == std::string_view::npos &&
+                      name.find("\xEF\xBF\xBF") == std::string_view::npos &&
+                      std::none_of(name.begin(), name.end(), [](char c) {
+                          return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+                      });
+    return fits ? std::string(name) : ShownName(name);
 }
 
 std::size_t ErrorCount(const CheckedFile& file) {
@@ -31,7 +56,8 @@ std::size_t ErrorCount(const CheckedFile& file) {
 // The messages of a file, one gnu line each, escaped as element content.
 std::string MessageLines(const CheckedFile& file) {
     std::string lines;
-    ForEachMessage(file, [&](const TMessageDetail& detail) { lines += GnuLine(file.name, detail); });
+    const std::string shownName = ShownName(file.name);
+    ForEachMessage(file, [&](const TMessageDetail& detail) { lines += GnuLine(shownName, detail); });
     return XmlEscaped(lines);
 }
 
@@ -54,7 +80,7 @@ std::string CaseBody(const CheckedFile& file) {
 
 std::string TestCase(const CheckedFile& file, std::string_view suiteName) {
     const std::string body = CaseBody(file);
-    std::string text = "    <testcase" + Attribute("name", file.name) + Attribute("classname", suiteName);
+    std::string text = "    <testcase" + Attribute("name", NameInXml(file.name)) + Attribute("classname", suiteName);
     if (body.empty()) return text + "/>\n";
     return text + ">\n" + body + "    </testcase>\n";
 }
@@ -62,7 +88,7 @@ std::string TestCase(const CheckedFile& file, std::string_view suiteName) {
 std::string SchemaProperties(const RunFacts& run) {
     std::string text = "    <properties>\n";
     for (const std::string& schema : run.schemaPaths)
-        text += "      <property" + Attribute("name", "schema") + Attribute("value", schema) + "/>\n";
+        text += "      <property" + Attribute("name", "schema") + Attribute("value", NameInXml(schema)) + "/>\n";
     return text + "    </properties>\n";
 }
 

@@ -1,5 +1,6 @@
 #include "OutcomeText.h"
 
+#include "ShownName.h"
 #include "uValidationReport.h"
 
 namespace ostrel::cli {
@@ -16,12 +17,13 @@ std::string Counted(std::size_t count, std::string_view noun) {
     return text;
 }
 
-// Line breaks and tabs inside a message become spaces.
+// Line breaks and tabs inside a message become spaces; other control
+// characters and bytes that are not UTF-8 are escaped.
 std::string OneLine(std::string_view text) {
     std::string line(text);
     for (char& c : line)
         if (c == '\r' || c == '\n' || c == '\t') c = ' ';
-    return line;
+    return PrintableText(line);
 }
 
 std::string ReportText(const FileRun& run) {
@@ -31,7 +33,7 @@ std::string ReportText(const FileRun& run) {
 }
 
 std::string BriefText(const FileRun& run) {
-    std::string text(run.name);
+    std::string text = ShownName(run.name);
     switch (run.verdict) {
         case TRunVerdict::Valid: text += ": VALID"; break;
         case TRunVerdict::ValidWithWarnings:
@@ -50,11 +52,11 @@ std::string_view KindWord(TMessageKind kind) {
 }
 
 std::string GnuText(const FileRun& run) {
-    if (run.verdict == TRunVerdict::Failed)
-        return std::string(run.name) + ": error: " + ReasonLine(run.failureReason) + '\n';
+    const std::string shownName = ShownName(run.name);
+    if (run.verdict == TRunVerdict::Failed) return shownName + ": error: " + ReasonLine(run.failureReason) + '\n';
     std::string text;
     if (!run.messages) return text;
-    for (std::size_t i = 0; i < run.messages->Count(); ++i) text += GnuLine(run.name, run.messages->Detail(i));
+    for (std::size_t i = 0; i < run.messages->Count(); ++i) text += GnuLine(shownName, run.messages->Detail(i));
     return text;
 }
 
@@ -65,8 +67,8 @@ std::string ReasonLine(std::string_view reason) {
     return OneLine(reason);
 }
 
-std::string GnuLine(std::string_view name, const TMessageDetail& detail) {
-    std::string line(name);
+std::string GnuLine(std::string_view shownName, const TMessageDetail& detail) {
+    std::string line(shownName);
     if (detail.Line > 0) {
         line += ':' + std::to_string(detail.Line);
         if (detail.Column > 0) line += ':' + std::to_string(detail.Column);
@@ -89,7 +91,7 @@ std::string WithUnixLineBreaks(std::string_view text) {
 
 std::string CannotReadMessage(std::string_view name, std::string_view reason) {
     std::string message = "cannot read '";
-    message += name;
+    message += ShownName(name);
     message += "': ";
     message += reason;
     return message;

@@ -18,6 +18,8 @@ struct FileRun {
     std::string_view failureReason;  // for a failed run
 };
 
+// Names are shown as ostrel::ShownName shows them, messages and reasons
+// with line breaks as spaces and other control characters escaped.
 // report: the window's report with LF line breaks.
 // brief:  "NAME: VALID", "NAME: VALID with N warnings", "NAME: INVALID (N errors)"
 //         or "NAME: FAILED: REASON".
@@ -26,14 +28,16 @@ struct FileRun {
 //         "NAME: error: REASON" for a failed run.
 std::string OutcomeText(OutputFormat format, const FileRun& run);
 
-// One message as a gnu line, with its line break.
-std::string GnuLine(std::string_view name, const TMessageDetail& detail);
+// One message as a gnu line, with its line break, for a file named as
+// ostrel::ShownName shows it.
+std::string GnuLine(std::string_view shownName, const TMessageDetail& detail);
 
-// A failure reason on one line, whatever breaks its text held.
+// A failure reason on one line, whatever breaks, control characters or
+// bytes that are not UTF-8 its text held.
 std::string ReasonLine(std::string_view reason);
 
 // The message for a file that cannot be read, without the program's name:
-// "cannot read 'NAME': REASON".
+// "cannot read 'NAME': REASON", the name as ostrel::ShownName shows it.
 std::string CannotReadMessage(std::string_view name, std::string_view reason);
 
 // CR LF pairs turned into LF.

@@ -1,6 +1,11 @@
 #include "RunDocument.h"
 
+#include "ShownName.h"
+#include "com/WideText.h"
+
 namespace ostrel::cli {
+
+std::string NameAsText(std::string_view name) { return IsUtf8(name) ? std::string(name) : ShownName(name); }
 
 std::string RunDocument(OutputFormat format, const RunFacts& run) {
     switch (format) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "CheckedFile.h"
 #include "CommandLine.h"
@@ -10,6 +11,12 @@
 namespace ostrel::cli {
 
 inline constexpr const char* kToolName = "ostrel-check";
+
+// A file name as the text of a whole-run document, which holds UTF-8 text
+// only: the name itself when it is UTF-8 (a line break or control
+// character in it is the document's own escape, exact), else as
+// ostrel::ShownName shows it, \xHH for each byte that is not UTF-8.
+std::string NameAsText(std::string_view name);
 
 // For a format where IsWholeRunFormat holds; ends with a line break.
 std::string RunDocument(OutputFormat format, const RunFacts& run);

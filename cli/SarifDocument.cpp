@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "FileUri.h"
+#include "OstrelVersion.h"
 #include "RunDocument.h"
 #include "StandardInputCopy.h"
 

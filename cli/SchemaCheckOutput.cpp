@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "OutcomeText.h"
+#include "ShownName.h"
+
 namespace ostrel::cli {
 namespace {
 
@@ -11,9 +14,9 @@ const char* KindWord(SchemaProblem::Kind kind) {
 
 // FILE:LINE:COLUMN: KIND: MESSAGE, or FILE: KIND: MESSAGE with no place.
 std::string GnuLine(const SchemaProblem& problem) {
-    std::string line = problem.document + ":";
+    std::string line = ShownName(problem.document) + ":";
     if (problem.line > 0) line += std::to_string(problem.line) + ":" + std::to_string(problem.column) + ":";
-    return line + " " + KindWord(problem.kind) + ": " + problem.message + "\n";
+    return line + " " + KindWord(problem.kind) + ": " + ReasonLine(problem.message) + "\n";
 }
 
 std::size_t ErrorCount(const SchemaCheck& check) {
@@ -22,7 +25,8 @@ std::size_t ErrorCount(const SchemaCheck& check) {
     return count;
 }
 
-std::string Summary(const SchemaCheck& check, const std::string& shownName) {
+std::string Summary(const SchemaCheck& check, std::string_view name) {
+    const std::string shownName = ShownName(name);
     if (check.loaded) return shownName + ": schema OK\n";
     return shownName + ": schema INVALID (" + std::to_string(ErrorCount(check)) + " error(s))\n";
 }

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <iterator>
 
 #include <fcntl.h>
@@ -55,6 +56,12 @@ std::string TemporaryFolder() {
     return folder && *folder ? folder : "/tmp";
 }
 
+std::string SizeText(std::uint64_t bytes) {
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    if (bytes < kMiB || bytes % kMiB != 0) return std::to_string(bytes) + " bytes";
+    return std::to_string(bytes / kMiB) + " MiB";
+}
+
 bool WriteAll(int descriptor, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(descriptor, data, size);
@@ -68,7 +75,7 @@ bool WriteAll(int descriptor, const char* data, std::size_t size) {
 
 }  // namespace
 
-StandardInputCopy::StandardInputCopy() {
+StandardInputCopy::StandardInputCopy(std::uint64_t mostBytes) : mostBytes_(mostBytes) {
     // With standard input closed, the temporary file would get its number
     // and be copied onto itself as an empty document.
     if (::fcntl(STDIN_FILENO, F_GETFD) < 0) {
@@ -100,12 +107,20 @@ StandardInputCopy::~StandardInputCopy() {
 
 bool StandardInputCopy::Fill(int descriptor) {
     std::array<char, 65536> buffer;
+    std::uint64_t copied = 0;
     for (;;) {
         const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
         if (got == 0) return true;
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             failure_ = std::strerror(errno);
+            return false;
+        }
+        copied += static_cast<std::uint64_t>(got);
+        if (copied > mostBytes_) {
+            failure_ = "more than " + SizeText(mostBytes_) +
+                       " arrived; standard input is copied up to the memory limit (--max-memory): "
+                       "save it to a file and name the file instead";
             return false;
         }
         if (!WriteAll(descriptor, buffer.data(), static_cast<std::size_t>(got))) {

@@ -1,9 +1,12 @@
 // Standard input kept in a private temporary file for the length of the
 // run, because the engine reads documents by path. The file is removed when
 // the copy goes, and also when the program is ended by a signal meanwhile.
+// The copy is bounded: an endless input (/dev/zero) must not fill the disk.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ostrel::cli {
 
@@ -12,9 +15,10 @@ inline constexpr std::string_view kStandardInputName = "<stdin>";
 
 class StandardInputCopy {
 public:
-    // Copies all of standard input; on failure, Path() is empty and
-    // Failure() says why.
-    StandardInputCopy();
+    // Copies all of standard input, when it holds at most `mostBytes`; on
+    // failure (also when it holds more: the copy stops there and is
+    // removed), Path() is empty and Failure() says why.
+    explicit StandardInputCopy(std::uint64_t mostBytes);
     ~StandardInputCopy();
     StandardInputCopy(const StandardInputCopy&) = delete;
     StandardInputCopy& operator=(const StandardInputCopy&) = delete;
@@ -25,6 +29,7 @@ public:
 private:
     bool Fill(int descriptor);
 
+    std::uint64_t mostBytes_;
     std::string path_;
     std::string failure_;
 };

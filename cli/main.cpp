@@ -6,13 +6,16 @@
 #include "CheckCommand.h"
 #include "CommandLine.h"
 #include "HelpText.h"
+#include "ShownName.h"
 #include "Tally.h"
 
 namespace {
 
+// The message quotes arguments, which may hold line breaks and control
+// characters: they are escaped so that it stays one line.
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "ostrel-check: %s\nTry 'ostrel-check --help' for more information.\n",
-                 message.c_str());
+                 ostrel::PrintableText(message).c_str());
     return ostrel::cli::kExitFailed;
 }
 

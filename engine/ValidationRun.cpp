@@ -8,6 +8,7 @@
 #include "com/RefCounted.h"
 #include "com/Variant.h"
 #include "com/WideText.h"
+#include "ShownName.h"
 #include "uValidationReport.h"
 #include "uXMLFileReader.h"
 #include "xerces/SchemaCache.h"
@@ -129,10 +130,13 @@ std::optional<std::string> AddLeadingSchemas(TXMLFileReader& reader, std::span<c
 
 TRunOutcome NoDocument(std::string_view cause, const TRunRequest& request, std::string_view shownName) {
     TRunOutcome outcome;
-    outcome.FailureReason = NoDocumentReason(cause);
     // A document read under another name (a copy of standard input) is
-    // named as the user knows it.
-    ReplaceAll(outcome.FailureReason, request.DocumentPath, shownName);
+    // named as the user knows it, and as the rest of the output shows it.
+    std::string namedCause(cause);
+    ReplaceAll(namedCause, request.DocumentPath, shownName);
+    // Schema names in it are shown by the same rule, short of the doubled
+    // backslash that messages quoting patterns need kept.
+    outcome.FailureReason = ostrel::PrintableText(NoDocumentReason(namedCause));
     outcome.Report = BuildFailureReport(outcome.FailureReason);
     return outcome;
 }
@@ -175,7 +179,9 @@ std::string_view VerdictName(TRunVerdict verdict) {
 }
 
 TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request) {
-    const std::string_view shownName = request.ShownName.empty() ? request.DocumentPath : request.ShownName;
+    // The report is read line by line: a name with a line break or bytes
+    // that are not UTF-8 must not make lines or names of its own there.
+    const std::string shownName = ostrel::ShownName(request.ShownName.empty() ? request.DocumentPath : request.ShownName);
     const std::span<const std::string> schemas(request.SchemaPaths);
     const std::string lastSchema = schemas.empty() ? std::string() : schemas.back();
     if (request.Hooks.OnProgress) request.Hooks.OnProgress({TRunProgress::TStage::LoadingSchema, 0, 0});

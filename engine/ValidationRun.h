@@ -40,7 +40,7 @@ struct TRunHooks {
 
 struct TRunRequest {
     std::string DocumentPath;  // what is read
-    std::string ShownName;     // how the report names the document; empty: DocumentPath
+    std::string ShownName;     // how the report names the document, escaped as ostrel::ShownName does; empty: DocumentPath
     std::vector<std::string> SchemaPaths;
     TRunHooks Hooks;
     // Whether remote schema documents are fetched; off unless asked for.

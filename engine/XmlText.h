@@ -7,6 +7,6 @@
 
 // `text` (UTF-8) with &, <, >, " and ' written as references, and every
 // character that XML 1.0 does not allow in a document (control characters,
-// U+FFFE, U+FFFF) replaced by U+FFFD, so that any message or file name can
-// be written. The parser library must be initialised.
+// U+FFFE, U+FFFF) and every byte that is not part of valid UTF-8 replaced
+// by U+FFFD, so that any message or file name can be written. The parser library must be initialised.
 std::string XmlEscaped(std::string_view text);

@@ -4,6 +4,7 @@
 #include "com/FailureTrap.h"
 #include "MessageBox.h"
 #include "com/WideText.h"
+#include "xerces/MemoryBudget.h"
 
 namespace {
 
@@ -147,3 +148,5 @@ void TXMLFileReader::DoParseError(const Exception& E) {
     }
     ErrorHandler->ReportError(Text);
 }
+
+std::uint64_t DefaultMaxMemory() { return ostrel::xerces::DefaultMemoryLimit(); }

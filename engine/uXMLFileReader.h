@@ -30,7 +30,7 @@ public:
     // read error), so that no verdict may be drawn from what was read.
     bool DocumentUnread = false;
     // The memory a parse may take, parser and schema together, in bytes;
-    // 0 leaves the parser's default.
+    // 0 leaves the parser's default (DefaultMaxMemory).
     std::uint64_t MaxMemory = 0;
     // Watches every Parse while set (see kPropertyRunObserver); null for none.
     ComPtr<IRunObserver> RunObserver;
@@ -70,3 +70,7 @@ private:
 
 // The message that marks a finished parse rather than an error.
 inline constexpr std::string_view kFinishedParsing = "TORV: Finished Parsing.";
+
+// The memory a parse may take when MaxMemory is 0: a quarter of the
+// physical memory, at most 4 GiB.
+std::uint64_t DefaultMaxMemory();

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages_of() {
   case "$1" in
-    build) echo build-essential cmake ninja-build libxerces-c-dev libxml2-dev libgtest-dev libgmock-dev nlohmann-json3-dev libcurl4-openssl-dev ;;
+    build) echo build-essential cmake ninja-build libicu-dev libxerces-c-dev libxml2-dev libgtest-dev libgmock-dev nlohmann-json3-dev libcurl4-openssl-dev ;;
     ui)    echo qt6-base-dev librsvg2-bin ;;
     package) echo desktop-file-utils appstream man-db bsdextrautils dpkg-dev ;;
     schemas) echo opensaml-schemas xmltooling-schemas ;;

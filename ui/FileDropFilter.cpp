@@ -5,13 +5,15 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "PathText.h"
+
 namespace {
 
 // The local path of the first dropped file, or empty when none is local.
 QString DroppedFile(const QMimeData* data) {
     if (!data || !data->hasUrls()) return {};
     for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) return url.toLocalFile();
+        if (url.isLocalFile()) return TextOfPath(PathOfFileUrl(url));
     return {};
 }
 

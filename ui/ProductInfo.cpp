@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "OstrelVersion.h"
+
 void ApplyProductInfo() {
     QCoreApplication::setApplicationName(QString::fromLatin1(kProductName));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(OSTREL_VERSION));

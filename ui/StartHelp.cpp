@@ -1,6 +1,7 @@
 #include "StartHelp.h"
 
 #include "DefaultSchema.h"
+#include "OstrelVersion.h"
 
 std::string StartHelpText() {
     return std::string(R"(Usage: ostrel [OPTION]... [XML-FILE [SCHEMA-FILE]]

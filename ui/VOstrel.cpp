@@ -17,6 +17,7 @@
 #include "ReadableFile.h"
 #include "FileDropFilter.h"
 #include "MessageNavigator.h"
+#include "PathText.h"
 #include "ReportDisplay.h"
 #include "RightAnchors.h"
 #include "RunStatus.h"
@@ -60,13 +61,24 @@ QFileDialog* MakeOpenDialog(QWidget* owner, const char* name, const QString& tit
     return dialog;
 }
 
+constexpr char kUntoldChoiceMessage[] =
+    "The chosen file's name is not UTF-8, and the file dialog shows another name the same way: "
+    "it cannot tell which one was chosen. Name the file on the command line, or drop it on the box.";
+
 // Runs `dialog`; on acceptance the chosen file's full path replaces the
-// box's text. Cancelling changes nothing.
+// box's text. Cancelling changes nothing, and so does a choice the dialog
+// cannot tell from a look-alike.
 void ChooseInto(QFileDialog* dialog, QLineEdit* box) {
     if (dialog->exec() != QDialog::Accepted) return;
     const QStringList chosen = dialog->selectedFiles();
     if (chosen.isEmpty()) return;
-    box->setText(chosen.first());
+    const std::optional<std::string> path = PathOfDialogChoice(chosen.first());
+    if (!path) {
+        ShowCentredMessage(box->window(), QMessageBox::Warning, QCoreApplication::applicationName(),
+                           QString::fromLatin1(kUntoldChoiceMessage));
+        return;
+    }
+    box->setText(TextOfPath(*path));
     dialog->selectFile(chosen.first());
 }
 
@@ -192,9 +204,9 @@ void TOstrelMain::FormShow() {
 
 // The default schema is only looked for when no schema was named.
 void TOstrelMain::FillBoxesAtStart() {
-    if (!startFiles_.XMLFile.empty()) edXMLFile->setText(QString::fromStdString(startFiles_.XMLFile));
+    if (!startFiles_.XMLFile.empty()) edXMLFile->setText(TextOfPath(startFiles_.XMLFile));
     const QString schema = startFiles_.SchemaFile.empty() ? DefaultSchemaFor(QCoreApplication::applicationDirPath())
-                                                          : QString::fromStdString(startFiles_.SchemaFile);
+                                                          : TextOfPath(startFiles_.SchemaFile);
     if (!schema.isEmpty()) edXMLSchemaFile->setText(schema);
 }
 
@@ -209,8 +221,8 @@ void TOstrelMain::bbtValidateClick() {
         CancelValidation();
         return;
     }
-    const std::string xmlPath = edXMLFile->text().toStdString();
-    const std::string schemaPath = edXMLSchemaFile->text().toStdString();
+    const std::string xmlPath = PathOfText(edXMLFile->text());
+    const std::string schemaPath = PathOfText(edXMLSchemaFile->text());
     // The spots it showed belong to the report that is being replaced.
     if (dlgSource) dlgSource->hide();
     std::string report;

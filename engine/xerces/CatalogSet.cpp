@@ -1,5 +1,6 @@
 #include "CatalogSet.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <libxml/xmlerror.h>
 
 #include "FileInput.h"
+#include "UrlReference.h"
 
 namespace ostrel::xerces {
 namespace {
@@ -29,6 +31,20 @@ void Silent(void*, const char*, ...) {}
 void SilentStructured(void*, xmlErrorPtr) {}
 
 int LocalOnlyMatch(const char* location) { return location && !IsRemoteLocation(location); }
+
+// libxml2 opens the catalogs a catalog leads to (nextCatalog, delegates)
+// itself, with a blocking open: a FIFO there would hang the run, and every
+// other run with it, waiting on the catalog lock. Only regular files are
+// opened, at every level of a chain.
+void* RegularFileOpen(const char* location) {
+    if (!location || IsRemoteLocation(location)) return nullptr;
+    OpenFailure failure;
+    OpenedFile file = OpenRegularFile(LocalPathOf(location), failure);
+    if (file.descriptor() < 0) return nullptr;
+    FILE* stream = ::fdopen(file.descriptor(), "rb");
+    if (stream) file.release();
+    return stream;
+}
 
 xmlExternalEntityLoader defaultLoader = nullptr;
 
@@ -56,7 +72,7 @@ void PrepareLibrary() {
     std::call_once(once, [] {
         xmlInitParser();
         xmlCleanupInputCallbacks();
-        xmlRegisterInputCallbacks(LocalOnlyMatch, xmlFileOpen, xmlFileRead, xmlFileClose);
+        xmlRegisterInputCallbacks(LocalOnlyMatch, RegularFileOpen, xmlFileRead, xmlFileClose);
         defaultLoader = xmlGetExternalEntityLoader();
         xmlSetExternalEntityLoader(LocalOnlyLoader);
         xmlThrDefSetGenericErrorFunc(nullptr, Silent);
@@ -182,6 +198,18 @@ std::optional<std::string> Taken(xmlChar* found) {
     return text;
 }
 
+// A rewrite entry maps every identifier that starts with its prefix to its
+// folder followed by the rest of the identifier. Identifiers are looked up
+// without dot segments, so that "prefix/../../x" cannot climb out of the
+// folder; a local target that still has one (spelled so that it survived,
+// as %2F..) may leave the folder and is no mapping at all. libxml2 takes
+// relative targets against the catalog without dot segments, so only a
+// target written absolute with one is refused with them.
+std::optional<std::string> InsideItsFolder(std::optional<std::string> target) {
+    if (target && !IsRemoteLocation(*target) && HasDotSegment(LocalPathOf(*target))) return std::nullopt;
+    return target;
+}
+
 }  // namespace
 
 struct CatalogSet::Catalog {
@@ -239,27 +267,27 @@ void CatalogSet::Add(const std::string& path) const {
 
 std::optional<std::string> CatalogSet::ResolveSystem(std::string_view publicId, std::string_view systemId) const {
     if (publicId.empty() && systemId.empty()) return std::nullopt;
-    const std::string publicText(publicId), systemText(systemId);
+    const std::string publicText(publicId), systemText = WithoutDotSegments(systemId);
     const std::lock_guard lock(LibraryCatalogs());
     LoadPendingSystemCatalog();
     for (const auto& entry : catalogs_) {
         auto found = Taken(xmlACatalogResolve(entry->catalog, publicId.empty() ? nullptr : XmlText(publicText.c_str()),
                                               systemId.empty() ? nullptr : XmlText(systemText.c_str())));
-        if (!found && !systemId.empty()) found = LongestSuffixMatch(entry->suffixes.system, systemId);
-        if (found) return found;
+        if (!found && !systemId.empty()) found = LongestSuffixMatch(entry->suffixes.system, systemText);
+        if (found) return InsideItsFolder(std::move(found));
     }
     return std::nullopt;
 }
 
 std::optional<std::string> CatalogSet::ResolveUri(std::string_view uri) const {
     if (uri.empty()) return std::nullopt;
-    const std::string text(uri);
+    const std::string text = WithoutDotSegments(uri);
     const std::lock_guard lock(LibraryCatalogs());
     LoadPendingSystemCatalog();
     for (const auto& entry : catalogs_) {
         auto found = Taken(xmlACatalogResolveURI(entry->catalog, XmlText(text.c_str())));
-        if (!found) found = LongestSuffixMatch(entry->suffixes.uri, uri);
-        if (found) return found;
+        if (!found) found = LongestSuffixMatch(entry->suffixes.uri, text);
+        if (found) return InsideItsFolder(std::move(found));
     }
     return std::nullopt;
 }

@@ -21,6 +21,7 @@
 //   0xC00C400D       a parse that needs more memory than its budget
 //   0xC00C400E       a parse stopped because its run was cancelled
 //   0xC00C400F       any other failure inside the parser
+//   0xC00C4010       an external entity that is not read
 #pragma once
 
 #include <cstdint>
@@ -48,5 +49,6 @@ constexpr HRESULT kReadFailed = MakeStatus(0xC00C400C);
 constexpr HRESULT kMemoryBudget = MakeStatus(0xC00C400D);
 constexpr HRESULT kCancelled = MakeStatus(0xC00C400E);
 constexpr HRESULT kInternal = MakeStatus(0xC00C400F);
+constexpr HRESULT kEntityNotRead = MakeStatus(0xC00C4010);
 
 }  // namespace ostrel::codes

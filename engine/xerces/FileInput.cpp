@@ -14,6 +14,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "../MSXML6_TLB.h"
+#include "../ShownName.h"
 #include "../com/WideText.h"
 #include "ErrorCodes.h"
 #include "ParseStop.h"
@@ -83,7 +84,7 @@ std::string FolderOf(std::string_view base) {
 }
 
 std::string DescribeOpenError(const std::string& path, int error) {
-    return "Cannot open the file '" + path + "': " + std::strerror(error);
+    return "Cannot open the file '" + ShownName(path) + "': " + std::strerror(error);
 }
 
 }  // namespace
@@ -118,10 +119,10 @@ OpenedFile OpenRegularFile(const std::string& path, OpenFailure& failure) {
             failure = {codes::kCannotOpen, DescribeOpenError(path, opening.error)};
             break;
         case FileOpening::Outcome::Folder:
-            failure = {codes::kNotRegularFile, "Cannot read '" + path + "': it is a folder"};
+            failure = {codes::kNotRegularFile, "Cannot read '" + ShownName(path) + "': it is a folder"};
             break;
         case FileOpening::Outcome::NotRegular:
-            failure = {codes::kNotRegularFile, "Cannot read '" + path + "': it is not a regular file"};
+            failure = {codes::kNotRegularFile, "Cannot read '" + ShownName(path) + "': it is not a regular file"};
             break;
     }
     return {};
@@ -166,7 +167,7 @@ public:
 private:
     [[noreturn]] void FailToRead(int error) const {
         throw ParseStop{codes::kReadFailed,
-                        ToWide("The XML file '" + path_ + "' could not be read: " + std::strerror(error))};
+                        ToWide("The XML file '" + ShownName(path_) + "' could not be read: " + std::strerror(error))};
     }
 
     OpenedFile file_;

@@ -260,14 +260,9 @@ std::string WrittenBound(const Particle& particle) {
 
 }  // namespace
 
-std::optional<OccurrenceRefusal> CheckOccurrenceBounds(const std::vector<SchemaSource>& sources,
-                                                       const CatalogSet* catalogs,
-                                                       const std::vector<std::string>& fetchedCopies,
-                                                       MemoryBudget* budget) {
-    std::vector<OutlineStart> starts;
-    for (const SchemaSource& source : sources) starts.push_back({source.path});
-    for (const std::string& copy : fetchedCopies) starts.push_back({copy, true});
-    const SchemaOutline outline = ReadSchemaOutline(starts, catalogs, budget);
+namespace {
+
+std::optional<OccurrenceRefusal> CheckOutline(const SchemaOutline& outline) {
     if (const auto& breach = outline.breach)
         return OccurrenceRefusal{breach->code, breach->message, outline.documents[breach->document], breach->line,
                                  breach->column};
@@ -286,6 +281,18 @@ std::optional<OccurrenceRefusal> CheckOccurrenceBounds(const std::vector<SchemaS
                              " copies (maxOccurs=\"unbounded\" is checked without copies)");
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<OccurrenceRefusal> CheckOccurrenceBounds(const std::vector<SchemaSource>& sources,
+                                                       const CatalogSet* catalogs,
+                                                       const std::vector<OutlineSource>& fetched,
+                                                       MemoryBudget* budget) {
+    std::vector<OutlineSource> documents;
+    for (const SchemaSource& source : sources) documents.push_back({source.path, source.path});
+    documents.insert(documents.end(), fetched.begin(), fetched.end());
+    return CheckOutline(ReadSchemaOutline(documents, catalogs, budget));
 }
 
 }  // namespace ostrel::xerces

@@ -25,6 +25,7 @@
 
 #include "../com/ComTypes.h"
 #include "SchemaLoader.h"
+#include "SchemaOutline.h"
 
 namespace ostrel::xerces {
 
@@ -46,15 +47,16 @@ class MemoryBudget;
 
 // Reads the schema documents of `sources` and of what they include, import
 // or redefine from local files, directly or through `catalogs` (may be
-// null), and the copies of remote documents at `fetchedCopies`, all as one
-// set. A document that cannot be read or parsed is passed over: loading it
-// reports that better. One that goes beyond a limit of every document
-// (nesting, entity expansion) refuses the set: the parser's own reading of
-// schema documents would not stop there. Reading them counts against
-// `budget` (may be null), and going over it refuses the set too.
+// null), and the copies of remote documents in `fetched` (each with its
+// URL as its base), all as one set. A document that cannot be read or
+// parsed is passed over: loading it reports that better. One that goes
+// beyond a limit of every document (nesting, entity expansion) refuses the
+// set: the parser's own reading of schema documents would not stop there.
+// Reading them counts against `budget` (may be null), and going over it
+// refuses the set too.
 std::optional<OccurrenceRefusal> CheckOccurrenceBounds(const std::vector<SchemaSource>& sources,
                                                        const CatalogSet* catalogs = nullptr,
-                                                       const std::vector<std::string>& fetchedCopies = {},
+                                                       const std::vector<OutlineSource>& fetched = {},
                                                        MemoryBudget* budget = nullptr);
 
 }  // namespace ostrel::xerces

@@ -15,7 +15,8 @@ std::mutex fetching;
 
 }  // namespace
 
-RemoteSchemas::RemoteSchemas(const FetchSetup& setup) : setup_(setup), cache_(FetchCacheFolder(setup.choice)) {}
+RemoteSchemas::RemoteSchemas(const FetchSetup& setup, const CatalogSet* catalogs)
+    : setup_(setup), catalogs_(catalogs), cache_(FetchCacheFolder(setup.choice)) {}
 
 std::optional<std::string> RemoteSchemas::CopyOf(const std::string& url, std::string& failure) {
     if (!used_.contains(url) && used_.size() >= setup_.choice.maxDocuments) {
@@ -42,19 +43,19 @@ std::optional<std::string> RemoteSchemas::CopyOf(const std::string& url, std::st
 // The load's own check of occurrence bounds reads only local files: each
 // fetched document is measured before the parser sees it, together with
 // what the parser has already been given (a group it uses may be defined
-// in another document, or it may define one that another uses).
+// in another document, or it may define one that another uses). Its
+// references are taken against its URL, as the loader takes them.
 bool RemoteSchemas::AffordableBounds(const std::string& url, const std::string& copy, std::string& failure) {
-    std::vector<std::string> copies;
-    for (const auto& [kept, from] : measured_) copies.push_back(kept);
-    copies.push_back(copy);
-    const std::optional<OccurrenceRefusal> refusal = CheckOccurrenceBounds(setup_.startedFrom, setup_.catalogs, copies);
+    std::vector<OutlineSource> fetched = measured_;
+    fetched.push_back({copy, url});
+    const std::optional<OccurrenceRefusal> refusal = CheckOccurrenceBounds(setup_.startedFrom, catalogs_, fetched);
     if (!refusal) {
-        measured_.emplace_back(copy, url);
+        measured_.push_back({copy, url});
         return true;
     }
     std::string where = refusal->document;
-    for (const auto& [kept, from] : measured_)
-        if (kept == where) where = from;
+    for (const OutlineSource& kept : measured_)
+        if (kept.path == where) where = kept.base;
     failure = "is not used: " + refusal->message + " (" + (refusal->document == copy ? "" : "in '" + where + "', ") +
               "line " + std::to_string(refusal->line) + ", column " + std::to_string(refusal->column) + ")";
     return false;

@@ -13,24 +13,27 @@
 #include "../SchemaFetching.h"
 #include "FetchCache.h"
 #include "SchemaLoader.h"
+#include "SchemaOutline.h"
 
 namespace ostrel::xerces {
+
+class CatalogSet;
 
 // What a schema cache hands to each load: the user's choice and the run's
 // cancel hook.
 struct FetchSetup {
     FetchChoice choice;
     std::function<bool()> cancelRequested;
-    // Set by the load: the local documents it starts from and its catalogs.
-    // A fetched document's bounds are measured together with them and with
-    // the documents fetched before it, as the one set the parser builds.
+    // Set by the load: the local documents it starts from. A fetched
+    // document's bounds are measured together with them and with the
+    // documents fetched before it, as the one set the parser builds.
     std::vector<SchemaSource> startedFrom;
-    const CatalogSet* catalogs = nullptr;
 };
 
 class RemoteSchemas {
 public:
-    explicit RemoteSchemas(const FetchSetup& setup);
+    // `catalogs` (may be null) lead the fetched documents' references.
+    RemoteSchemas(const FetchSetup& setup, const CatalogSet* catalogs);
 
     // The local file holding the document at `url`; empty when it cannot
     // be had, with `failure` telling why as the end of a sentence about the
@@ -42,9 +45,10 @@ private:
     bool AffordableBounds(const std::string& url, const std::string& copy, std::string& failure);
 
     const FetchSetup& setup_;
+    const CatalogSet* catalogs_;
     FetchCache cache_;
     std::set<std::string> used_;
-    std::vector<std::pair<std::string, std::string>> measured_;  // copies let through so far, with their URLs
+    std::vector<OutlineSource> measured_;  // copies let through so far, based at their URLs
 };
 
 }  // namespace ostrel::xerces

@@ -293,7 +293,12 @@ void ReportingParser::doctypeDecl(const xercesc::DTDElementDecl& elemDecl, const
                                   const XMLCh* const systemId, const bool hasIntSubset,
                                   const bool hasExtSubset) {
     SAX2XMLReaderImpl::doctypeDecl(elemDecl, publicId, systemId, hasIntSubset, hasExtSubset);
-    if (hasExtSubset && systemId) resolver_.ExpectDtd(systemId);
+    if (hasExtSubset && systemId) resolver_.ExpectDtd(publicId ? publicId : u"", systemId);
+}
+
+void ReportingParser::endExtSubset() {
+    SAX2XMLReaderImpl::endExtSubset();
+    resolver_.EndOfDtd();
 }
 
 void ReportingParser::resetDocType() {

@@ -78,6 +78,7 @@ public:
     void resetDocType() override;
     void doctypeDecl(const xercesc::DTDElementDecl& elemDecl, const XMLCh* const publicId,
                      const XMLCh* const systemId, const bool hasIntSubset, const bool hasExtSubset) override;
+    void endExtSubset() override;
     xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override;
     // The element and text events reach the content handler from here, as
     // the reader's own versions would send them (namespaces on, namespace

@@ -1,5 +1,6 @@
 #include "ResourceResolver.h"
 
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "ErrorCodes.h"
 #include "FileInput.h"
 #include "ParseStop.h"
+#include "SchemaReferenceTarget.h"
 #include "UrlReference.h"
 
 namespace ostrel::xerces {
@@ -52,7 +54,7 @@ xercesc::InputSource* OpenLocal(const std::string& path, std::u16string& canonic
 ResourceResolver::ResourceResolver(Mode mode, const CatalogSet* catalogs, const FetchSetup* fetching)
     : mode_(mode), catalogs_(catalogs) {
     if (mode == Mode::Schema && fetching && fetching->choice.enabled)
-        remote_ = std::make_unique<RemoteSchemas>(*fetching);
+        remote_ = std::make_unique<RemoteSchemas>(*fetching, catalogs);
 }
 
 std::optional<std::string> ResourceResolver::Mapped(const std::string& publicId,
@@ -62,50 +64,41 @@ std::optional<std::string> ResourceResolver::Mapped(const std::string& publicId,
     return catalogs_->ResolveSystem(publicId, location);
 }
 
-// The schemaLocation first, as the catalogs map it or as a local path; then,
-// for an import, the namespace as the catalogs map it. In a fetched
-// document, locations are taken against its URL, and only http and https
-// ones are followed unless a catalog maps them: a remote document never
-// names a local file.
+// Where the reference leads is decided with the reading of occurrence
+// bounds (ResolveSchemaReference); here it is read, fetched or noted as
+// left out.
 xercesc::InputSource* ResourceResolver::SchemaDocument(Resource& resource) {
-    const std::string base = Narrow(resource.getBaseURI());
-    const bool fromRemote = remote_ && IsFetchableUrl(base);
-    std::string location = Narrow(resource.getSystemId());
-    if (fromRemote && !location.empty()) location = ResolveUrl(base, location);
-    const std::string space = Narrow(resource.getNameSpace());
-    std::optional<std::string> target;
-    if (!location.empty()) {
-        target = Mapped({}, location);
-        if (!target && fromRemote && !IsFetchableUrl(location)) {
-            NoteSkipped(skippedRemote_, "The schema document '" + location + "' named by the remote '" + base +
-                                     "' is not read: a remote document may name only http and https documents");
-            return nullptr;
-        }
-        if (!target && !IsRemoteLocation(location)) target = LocalPathOf(location, base);
-    }
-    if (!target && resource.getResourceIdentifierType() == Resource::SchemaImport && !space.empty())
-        target = Mapped({}, space);
-    if (!target) {
-        if (Fetches(location)) return RemoteSchemaDocument(location, location);
-        if (IsRemoteLocation(location))
-            NoteSkipped(skippedRemote_, "The remote schema document '" + location +
-                                     "' is not fetched: " + (remote_ ? "only http and https documents are fetched"
-                                                                     : std::string("only local files are read") + kWayPast));
-        return nullptr;  // nothing to read: the parser goes on without it
-    }
-    if (IsRemoteLocation(*target)) {
-        if (Fetches(*target)) return RemoteSchemaDocument(*target, location.empty() ? space : location);
-        NoteSkipped(skippedRemote_, "The catalog maps '" + (location.empty() ? space : location) +
-                                 "' to the remote '" + *target + "', which is not fetched");
-        return nullptr;
+    using Kind = SchemaReferenceTarget::Kind;
+    const std::string location = Narrow(resource.getSystemId());
+    const std::string space =
+        resource.getResourceIdentifierType() == Resource::SchemaImport ? Narrow(resource.getNameSpace()) : "";
+    const SchemaReferenceTarget target =
+        ResolveSchemaReference(location, space, Narrow(resource.getBaseURI()), catalogs_);
+    switch (target.kind) {
+        case Kind::None: return nullptr;  // nothing to read: the parser goes on without it
+        case Kind::Refused: NoteSkipped(skippedRemote_, target.refusal); return nullptr;
+        case Kind::Remote: return RemoteTarget(target);
+        case Kind::Local: break;
     }
     std::u16string canonical;
     OpenFailure failure;
-    xercesc::InputSource* input = OpenLocal(LocalPathOf(*target), canonical, failure);
+    xercesc::InputSource* input = OpenLocal(target.where, canonical, failure);
     if (!input)
-        NoteSkipped(skippedLocal_, "The schema document '" + (location.empty() ? *target : location) +
-                                "' was not read: " + failure.description);
+        NoteSkipped(skippedLocal_, "The schema document '" + (location.empty() ? target.where : target.named) +
+                                       "' was not read: " + failure.description);
     return input;
+}
+
+xercesc::InputSource* ResourceResolver::RemoteTarget(const SchemaReferenceTarget& target) {
+    if (Fetches(target.where)) return RemoteSchemaDocument(target.where, target.named);
+    if (target.mapped)
+        NoteSkipped(skippedRemote_,
+                    "The catalog maps '" + target.named + "' to the remote '" + target.where + "', which is not fetched");
+    else
+        NoteSkipped(skippedRemote_, "The remote schema document '" + target.where + "' is not fetched: " +
+                                        (remote_ ? "only http and https documents are fetched"
+                                                 : std::string("only local files are read") + kWayPast));
+    return nullptr;
 }
 
 bool ResourceResolver::Fetches(const std::string& location) const {
@@ -135,57 +128,93 @@ xercesc::InputSource* ResourceResolver::RemoteSchemaDocument(const std::string& 
 
 // A local file of a DTD the catalogs map, remembered as one of the DTD's
 // files; null when there is no such file to read.
-xercesc::InputSource* ResourceResolver::OpenDtdFile(const std::optional<std::string>& target) {
-    if (!target || IsRemoteLocation(*target)) return nullptr;
+xercesc::InputSource* ResourceResolver::OpenDtdFile(const std::string& path) {
     std::u16string canonical;
     OpenFailure failure;
-    xercesc::InputSource* input = OpenLocal(LocalPathOf(*target), canonical, failure);
+    xercesc::InputSource* input = OpenLocal(path, canonical, failure);
     if (input) readDtdFiles_.insert(std::move(canonical));
     return input;
 }
 
-// An external DTD is read only from a local file a catalog maps it to.
+// The DTD's own request, whether the parser asks with the identifier as
+// written or taken against the document.
+bool ResourceResolver::IsExpectedDtd(const Resource& resource) const {
+    const XMLCh* systemId = resource.getSystemId();
+    if (!expectedDtd_ || !systemId) return false;
+    if (expectedDtd_->systemId == systemId) return true;
+    const std::string asked = Narrow(systemId);
+    const std::string written = ToNarrow(expectedDtd_->systemId);
+    return !IsRemoteLocation(asked) && !IsRemoteLocation(written) &&
+           LocalPathOf(asked) == LocalPathOf(written, Narrow(resource.getBaseURI()));
+}
+
+// An external DTD is read only from a local file a catalog maps it to; the
+// files it names are then read from where catalogs map them or from its
+// folder.
 xercesc::InputSource* ResourceResolver::Dtd(Resource& resource) {
-    const std::string location = Narrow(resource.getSystemId());
-    const std::string publicId = Narrow(resource.getPublicId());
+    const std::string location = ToNarrow(expectedDtd_->systemId);
+    const std::string publicId = ToNarrow(expectedDtd_->publicId);
     const auto target = catalogs_ ? catalogs_->ResolveSystem(publicId, location) : std::nullopt;
-    if (xercesc::InputSource* input = OpenDtdFile(target)) return input;
+    if (target && !IsRemoteLocation(*target)) {
+        const std::string path = CanonicalPath(LocalPathOf(*target));
+        if (xercesc::InputSource* input = OpenDtdFile(path)) {
+            dtdFolder_ = std::filesystem::path(path).parent_path().string();
+            return input;
+        }
+    }
     unreadDtd_ = location.empty() ? publicId : location;
     return EmptyInput(resource.getSystemId());
 }
 
+bool ResourceResolver::InDtdFolder(const std::string& path) const {
+    if (dtdFolder_.empty()) return false;
+    const std::string real = CanonicalPath(path);
+    return real.size() > dtdFolder_.size() && real.starts_with(dtdFolder_) && real[dtdFolder_.size()] == '/';
+}
+
 // The entity and module files a catalog-mapped DTD names: through the
-// catalogs, else beside the DTD. They are package files, not the document's.
+// catalogs, else from the DTD's folder or below it. They are package files,
+// not the document's; anything else is not read.
 xercesc::InputSource* ResourceResolver::EntityOfReadDtd(Resource& resource) {
     const std::string location = Narrow(resource.getSystemId());
-    auto target = Mapped(Narrow(resource.getPublicId()), location);
-    if (!target && !IsRemoteLocation(location)) target = LocalPathOf(location, Narrow(resource.getBaseURI()));
-    if (xercesc::InputSource* input = OpenDtdFile(target)) return input;
+    std::optional<std::string> path;
+    if (const auto target = Mapped(Narrow(resource.getPublicId()), location)) {
+        if (!IsRemoteLocation(*target)) path = LocalPathOf(*target);
+    } else if (!IsRemoteLocation(location)) {
+        if (const std::string beside = LocalPathOf(location, Narrow(resource.getBaseURI())); InDtdFolder(beside))
+            path = beside;
+    }
+    if (path)
+        if (xercesc::InputSource* input = OpenDtdFile(CanonicalPath(*path))) return input;
+    return Unread(resource, "an XML catalog does not map it to a local file, and it is not in the folder of the DTD "
+                            "that names it");
+}
+
+// An external entity that is not read would have added content: the
+// document is not judged as if it were empty.
+xercesc::InputSource* ResourceResolver::Unread(Resource& resource, std::string_view why) {
+    const std::string location = Narrow(resource.getSystemId());
+    const bool remote = IsRemoteLocation(location);
+    const char* what = IsSchemaDocument(resource.getResourceIdentifierType()) ? "schema document" : "resource";
+    const std::string text = remote ? std::string("The remote ") + what + " '" + location +
+                                          "' is not fetched: only local files are read"
+                                    : "The external entity '" + location + "' is not read: " + std::string(why);
+    const ParseStop stop{remote ? codes::kRemoteRefused : codes::kEntityNotRead, ToWide(text)};
+    // A schema document's own local entities are left to the schema's load.
+    if (mode_ == Mode::Schema && remote) throw stop;
+    if (mode_ == Mode::Instance && !refusal_) refusal_ = stop;
     return EmptyInput(resource.getSystemId());
 }
 
 xercesc::InputSource* ResourceResolver::resolveEntity(Resource* resource) {
     const auto type = resource->getResourceIdentifierType();
     if (mode_ == Mode::Schema && IsSchemaDocument(type)) return SchemaDocument(*resource);
-    const XMLCh* systemId = resource->getSystemId();
-    if (!expectedDtd_.empty() && systemId && expectedDtd_ == systemId) {
-        expectedDtd_.clear();
-        return Dtd(*resource);
-    }
+    if (IsExpectedDtd(*resource)) return Dtd(*resource);
     const XMLCh* base = resource->getBaseURI();
     if (base && readDtdFiles_.contains(base)) return EntityOfReadDtd(*resource);
     const std::string location = Narrow(resource->getSystemId());
     if (location.empty()) return nullptr;
-    if (IsRemoteLocation(location)) {
-        const char* what = IsSchemaDocument(type) ? "schema document" : "resource";
-        const std::string text = std::string("The remote ") + what + " '" + location +
-                                 "' is not fetched: only local files are read";
-        if (mode_ == Mode::Schema) throw ParseStop{codes::kRemoteRefused, ToWide(text)};
-        if (!refusal_) refusal_ = ParseStop{codes::kRemoteRefused, ToWide(text)};
-        return EmptyInput(resource->getSystemId());
-    }
-    // External entities a document declares itself are never read.
-    return EmptyInput(resource->getSystemId());
+    return Unread(*resource, "a document's own external entities are never read");
 }
 
 std::optional<ParseStop> ResourceResolver::TakeRefusal() {
@@ -209,7 +238,8 @@ void ResourceResolver::Reset() {
     skippedRemote_.clear();
     skippedLocal_.clear();
     unreadDtd_.clear();
-    expectedDtd_.clear();
+    expectedDtd_.reset();
+    dtdFolder_.clear();
     readDtdFiles_.clear();
 }
 

@@ -10,6 +10,7 @@
 #include "ErrorCodes.h"
 #include "FileInput.h"
 #include "../ParserThread.h"
+#include "../ShownName.h"
 #include "XercesPlatform.h"
 
 namespace ostrel::xerces {
@@ -95,7 +96,7 @@ HRESULT XMLSchemaCache60::add(WideView namespaceURI, const Variant& schema) {
 
 HRESULT XMLSchemaCache60::Add(WideView namespaceURI, const std::string& location) {
     if (IsRemoteLocation(location))
-        return FailWith(codes::kRemoteRefused, "The remote schema '" + location +
+        return FailWith(codes::kRemoteRefused, "The remote schema '" + ShownName(location) +
                                                    "' is not fetched: only local files are read");
     // One file under two spellings is one schema.
     const std::string shown = LocalPathOf(location);
@@ -103,7 +104,7 @@ HRESULT XMLSchemaCache60::Add(WideView namespaceURI, const std::string& location
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
         return FailWith(codes::kCannotOpen,
-                        "Cannot open the schema '" + path + "': " + std::strerror(errno));
+                        "Cannot open the schema '" + ShownName(path) + "': " + std::strerror(errno));
 
     std::vector<Entry> next;
     for (const Entry& entry : entries_) {
@@ -113,7 +114,8 @@ HRESULT XMLSchemaCache60::Add(WideView namespaceURI, const std::string& location
         }
         if (IsSame(entry, {entry.source, status.st_size, status.st_mtim})) return S_OK;
     }
-    const Entry added{{path, shown, std::u16string(namespaceURI)}, status.st_size, status.st_mtim};
+    // Messages name it on a line of their own: escaped where it would break one.
+    const Entry added{{path, ShownName(shown), std::u16string(namespaceURI)}, status.st_size, status.st_mtim};
     if (lastFailure_ && IsSame(lastFailure_->entry, added)) {
         skipped_ = lastFailure_->skipped;
         errors_ = lastFailure_->errors;

@@ -128,7 +128,6 @@ SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources, const Cat
     if (fetching) {
         measured = *fetching;
         measured->startedFrom = sources;
-        measured->catalogs = catalogs;
     }
     GrammarPool pool(new OwnMemoryGrammarPool);
     {

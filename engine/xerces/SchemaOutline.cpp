@@ -20,6 +20,7 @@
 #include "ParseStop.h"
 #include "PooledMemory.h"
 #include "ReportingParser.h"
+#include "SchemaReferenceTarget.h"
 
 namespace ostrel::xerces {
 namespace {
@@ -294,27 +295,7 @@ void ReadOne(ReportingParser& parser, const std::string& path, SchemaOutline& ou
 
 }  // namespace
 
-// The local file the loader reads for `reference` in the document at
-// `from`: what the catalogs map its location (or an import's namespace)
-// to, else the location as a local path; none for a remote document.
-std::optional<std::string> ReferencedFile(const SchemaReference& reference, const std::string& from,
-                                          const CatalogSet* catalogs) {
-    const auto mapped = [catalogs](const std::string& name) -> std::optional<std::string> {
-        if (!catalogs || name.empty()) return std::nullopt;
-        if (auto found = catalogs->ResolveUri(name)) return found;
-        return catalogs->ResolveSystem({}, name);
-    };
-    if (auto target = mapped(reference.location)) {
-        if (IsRemoteLocation(*target)) return std::nullopt;
-        return LocalPathOf(*target);
-    }
-    if (!reference.location.empty() && !IsRemoteLocation(reference.location))
-        return LocalPathOf(reference.location, from);
-    if (auto target = mapped(reference.space); target && !IsRemoteLocation(*target)) return LocalPathOf(*target);
-    return std::nullopt;
-}
-
-SchemaOutline ReadSchemaOutline(const std::vector<OutlineStart>& starts, const CatalogSet* catalogs,
+SchemaOutline ReadSchemaOutline(const std::vector<OutlineSource>& sources, const CatalogSet* catalogs,
                                 MemoryBudget* budget) {
     SchemaOutline outline;
     OutlineBuilder builder(outline, budget);
@@ -323,22 +304,24 @@ SchemaOutline ReadSchemaOutline(const std::vector<OutlineStart>& starts, const C
     std::optional<BudgetCharge> parserCharge;
     if (budget) parserCharge.emplace(parser.Memory(), *budget);
     std::set<std::string> seen;
-    std::vector<OutlineStart> pending(starts.rbegin(), starts.rend());
+    std::vector<OutlineSource> pending(sources.rbegin(), sources.rend());
     while (!pending.empty() && !outline.breach) {
-        OutlineStart start = std::move(pending.back());
+        OutlineSource source = std::move(pending.back());
         pending.pop_back();
-        // By its canonical path, as the loader opens it: the locations in
-        // a document reached through a symbolic link are taken against
-        // the folder it is really in.
-        if (!start.fetched) start.path = CanonicalPath(start.path);
-        if (!seen.insert(start.path).second) continue;
-        outline.documents.push_back(start.path);
+        // A local file by its canonical path, as the loader opens it: the
+        // locations in a document reached through a symbolic link are taken
+        // against the folder it really is in.
+        if (source.base == source.path) source.path = source.base = CanonicalPath(source.path);
+        if (!seen.insert(source.path).second) continue;
+        outline.documents.push_back(source.path);
         builder.Begin(outline.documents.size() - 1);
         parser.Attach(watch, &builder);
-        ReadOne(parser, start.path, outline, budget);
-        if (start.fetched) continue;
-        for (const SchemaReference& reference : builder.References())
-            if (auto file = ReferencedFile(reference, start.path, catalogs)) pending.push_back({std::move(*file)});
+        ReadOne(parser, source.path, outline, budget);
+        for (const SchemaReference& reference : builder.References()) {
+            const SchemaReferenceTarget target =
+                ResolveSchemaReference(reference.location, reference.space, source.base, catalogs);
+            if (target.kind == SchemaReferenceTarget::Kind::Local) pending.push_back({target.where, target.where});
+        }
     }
     parser.Attach(watch, nullptr);
     return outline;

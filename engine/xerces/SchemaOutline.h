@@ -67,14 +67,6 @@ struct SchemaOutline {
     std::optional<LimitBreach> breach;  // the first; reading ends there
 };
 
-// A document to start from. A fetched one is a copy of a remote document:
-// the locations it names are URLs, which are measured when they are
-// fetched, never files here.
-struct OutlineStart {
-    std::string path;
-    bool fetched = false;
-};
-
 // An include's, import's or redefine's schemaLocation, and an import's
 // namespace.
 struct SchemaReference {
@@ -85,13 +77,23 @@ struct SchemaReference {
 class CatalogSet;
 class MemoryBudget;
 
-// Reads the documents at `paths` and, from local files, whatever they
-// include, import or redefine, found as the loader finds them: through
-// `catalogs` (may be null) first. Documents that cannot be read or are not
-// well-formed contribute what was read of them: loading them fails anyway.
-// The parser's memory and the outline are counted against `budget` (may be
-// null) while they are read.
-SchemaOutline ReadSchemaOutline(const std::vector<OutlineStart>& starts, const CatalogSet* catalogs = nullptr,
+// A schema document to read: its local file, and the location its
+// references are taken against (the file itself, or the URL of a fetched
+// copy).
+struct OutlineSource {
+    std::string path;
+    std::string base;
+};
+
+// Reads the documents of `sources` and, from local files, whatever they
+// include, import or redefine, found as the loader finds them
+// (ResolveSchemaReference, through `catalogs`, may be null). A remote
+// document is not followed here: each fetched one is read before the
+// loader sees it, with the documents it joins. Documents that cannot be
+// read or are not well-formed contribute what was read of them: loading
+// them fails anyway. The parser's memory and the outline are counted
+// against `budget` (may be null) while they are read.
+SchemaOutline ReadSchemaOutline(const std::vector<OutlineSource>& sources, const CatalogSet* catalogs = nullptr,
                                 MemoryBudget* budget = nullptr);
 
 }  // namespace ostrel::xerces

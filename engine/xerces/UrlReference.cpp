@@ -31,7 +31,7 @@ UrlParts Split(std::string_view url) {
 }
 
 // "/a/b/../c/./d" is "/a/c/d"; ".." never climbs above the root.
-std::string WithoutDotSegments(std::string_view path) {
+std::string PathWithoutDotSegments(std::string_view path) {
     std::vector<std::string_view> kept;
     std::size_t at = path.starts_with('/') ? 1 : 0;
     bool endsInFolder = false;
@@ -60,12 +60,54 @@ std::string Joined(std::string_view scheme, std::string_view authority, std::str
     std::string url(scheme);
     url += "://";
     url += authority;
-    url += WithoutDotSegments(path);
+    url += PathWithoutDotSegments(path);
     url += rest;
     return url;
 }
 
+// A "." written as %2E is the same "." (an unreserved character).
+std::string WithDotsDecoded(std::string_view path) {
+    std::string out;
+    out.reserve(path.size());
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == '%' && i + 2 < path.size() && path[i + 1] == '2' && (path[i + 2] == 'e' || path[i + 2] == 'E')) {
+            out.push_back('.');
+            i += 2;
+        } else {
+            out.push_back(path[i]);
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+bool HasDotSegment(std::string_view path) {
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        const std::size_t slash = path.find('/', at);
+        const std::string_view segment = path.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at);
+        if (segment == "." || segment == "..") return true;
+        if (slash == std::string_view::npos) break;
+        at = slash + 1;
+    }
+    return false;
+}
+
+std::string WithoutDotSegments(std::string_view location) {
+    const std::string scheme = SchemeOf(location);
+    if (scheme.empty()) {
+        if (!location.starts_with('/')) return std::string(location);
+        const std::string path = WithDotsDecoded(location);
+        return HasDotSegment(path) ? PathWithoutDotSegments(path) : std::string(location);
+    }
+    const UrlParts parts = Split(location);
+    const std::string path = WithDotsDecoded(parts.path);
+    if (!path.starts_with('/') || !HasDotSegment(path)) return std::string(location);
+    if (location.substr(scheme.size() + 1).starts_with("//"))
+        return Joined(parts.scheme, parts.authority, path, parts.rest);
+    return std::string(parts.scheme) + ":" + PathWithoutDotSegments(path) + std::string(parts.rest);
+}
 
 std::string SchemeOf(std::string_view location) {
     if (location.empty() || !std::isalpha(static_cast<unsigned char>(location[0]))) return {};

@@ -17,4 +17,14 @@ bool IsFetchableUrl(std::string_view location);
 // against the absolute URL `base`, with "." and ".." segments removed.
 std::string ResolveUrl(std::string_view base, std::string_view reference);
 
+// Whether a path has a "." or ".." segment.
+bool HasDotSegment(std::string_view path);
+
+// `location` with its "." and ".." segments (written plainly or as %2E)
+// taken out of its path, as RFC 3986 compares locations, when it is
+// hierarchical: a URL with an authority ("scheme://host/..."), one with an
+// absolute path ("file:/..."), or an absolute path; anything else, and a
+// location without such segments, as it is.
+std::string WithoutDotSegments(std::string_view location);
+
 }  // namespace ostrel::xerces

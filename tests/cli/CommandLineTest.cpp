@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CheckFixtures.h"
+#include "OstrelVersion.h"
 #include "ProgramRun.h"
 
 namespace ostrel::test {

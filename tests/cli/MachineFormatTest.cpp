@@ -11,8 +11,9 @@
 #include <memory>
 
 #include "CheckFixtures.h"
-#include "ProgramRun.h"
 #include "com/WideText.h"
+#include "OstrelVersion.h"
+#include "ProgramRun.h"
 
 namespace ostrel::test {
 namespace {

@@ -81,5 +81,56 @@ TEST(StandardInputTest, NowhereToCopyItFailsThatInputOnly) {
     EXPECT_TRUE(result.errors.starts_with("ostrel-check: cannot read '<stdin>': ")) << result.errors;
 }
 
+// The copy holds at most the memory limit: an endless input fails that
+// input with a message, as soon as it has gone past, and leaves no file.
+struct BoundCase {
+    const char* name;
+    std::size_t size;  // of the input: the valid example, then comments and spaces
+    int exitCode;
+    const char* output;
+    const char* errors;
+};
+
+void PrintTo(const BoundCase& c, std::ostream* out) { *out << c.name; }
+
+constexpr std::size_t kBoundLimit = std::size_t{4} << 20;  // --max-memory=4M
+
+// The valid example grown to `size` bytes with comments, still valid.
+std::string ValidInputOfSize(std::size_t size) {
+    std::string input = ExampleText("valid.xml");
+    while (input.size() + 8 <= size) input += "<!---->\n";
+    input.append(size > input.size() ? size - input.size() : 0, ' ');
+    return input;
+}
+
+class StandardInputBoundTest : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(StandardInputBoundTest, CopyStopsAtTheMemoryLimit) {
+    const BoundCase& c = GetParam();
+    const CheckFixtures fixtures;
+    const std::string temporary = fixtures.Path("tmp");
+    std::filesystem::create_directory(temporary);
+    const ProgramResult result =
+        RunProgram({{"--format=brief", "--max-memory=4M", "-s", "FileMapping.xsd", "-"}, ValidInputOfSize(c.size),
+                    fixtures.Folder(), {"TMPDIR=" + temporary}, false});
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.output, c.output);
+    EXPECT_EQ(result.errors, c.errors);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, StandardInputBoundTest,
+    ::testing::Values(BoundCase{"at_the_limit", kBoundLimit, 0, "<stdin>: VALID\n", ""},
+                      BoundCase{"one_byte_over", kBoundLimit + 1, 2, "",
+                                "ostrel-check: cannot read '<stdin>': more than 4 MiB arrived; standard input is "
+                                "copied up to the memory limit (--max-memory): save it to a file and name the file "
+                                "instead\n"},
+                      BoundCase{"far_over", 16 * kBoundLimit, 2, "",
+                                "ostrel-check: cannot read '<stdin>': more than 4 MiB arrived; standard input is "
+                                "copied up to the memory limit (--max-memory): save it to a file and name the file "
+                                "instead\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace ostrel::test

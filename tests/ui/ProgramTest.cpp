@@ -9,6 +9,7 @@
 #include <map>
 
 #include "DisplayCheck.h"
+#include "OstrelVersion.h"
 #include "TestFiles.h"
 
 namespace ostrel::test {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "ParserRig.h"
 #include "TestFiles.h"
 #include "xerces/CatalogSet.h"
+#include "xerces/FileInput.h"
 #include "xerces/SchemaCache.h"
 
 namespace ostrel::test {
@@ -183,6 +185,28 @@ TEST(CatalogTest, ARemoteNextCatalogIsNeverFetched) {
     EXPECT_FALSE(catalogs->ResolveUri("urn:codes"));
     EXPECT_FALSE(catalogs->ResolveSystem("", "http://example.org/x.xsd"));
     EXPECT_FALSE(server.WasContacted());
+}
+
+// Whatever follows a rewrite prefix, the file a target names stays in the
+// prefix's folder, or there is no mapping at all.
+TEST(CatalogTest, ARewriteNeverLeadsOutOfItsFolder) {
+    ScratchDir dir;
+    const auto catalog = dir.Write("catalog.xml", Catalog(R"(<rewriteSystem systemIdStartString="http://example.org/pkg/" rewritePrefix="pkg/"/>)"
+                                                          R"(<rewriteURI uriStartString="http://example.org/pkg/" rewritePrefix="pkg/"/>)"));
+    const auto catalogs = CatalogSet::Load(Only({catalog}));
+    const std::string folder = (dir.path() / "pkg").string() + "/";
+    const auto fileOf = [](const std::optional<std::string>& target) {
+        return target ? std::filesystem::path(xerces::LocalPathOf(*target)).lexically_normal().string() : "";
+    };
+    EXPECT_EQ(fileOf(catalogs->ResolveSystem("", "http://example.org/pkg/sub/../x.dtd")), folder + "x.dtd");
+    EXPECT_EQ(fileOf(catalogs->ResolveUri("http://example.org/pkg/sub/../x.xsd")), folder + "x.xsd");
+    for (const char* id : {"http://example.org/pkg/../secret.txt",
+                           "http://example.org/pkg/../../../../../proc/self/cwd/secret.txt",
+                           "http://example.org/pkg/%2E%2E/secret.txt", "http://example.org/pkg/..%2Fsecret.txt",
+                           "http://example.org/pkg/sub%2F..%2F..%2Fsecret.txt"}) {
+        for (const std::string& file : {fileOf(catalogs->ResolveSystem("", id)), fileOf(catalogs->ResolveUri(id))})
+            EXPECT_TRUE(file.empty() || file.starts_with(folder)) << id << " -> " << file;
+    }
 }
 
 TEST(CatalogTest, CommandLineCatalogsComeFirstThenTheVariableThenTheSystemCatalog) {

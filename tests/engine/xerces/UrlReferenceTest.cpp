@@ -27,6 +27,26 @@ TEST(UrlReferenceTest, ReferencesAreTakenAgainstTheBase) {
     for (const Case& c : cases) EXPECT_EQ(xerces::ResolveUrl(base, c.reference), c.resolved) << c.reference;
 }
 
+// Catalogs look identifiers up in this form: a rewrite prefix followed by
+// dot segments must not match the prefix.
+TEST(UrlReferenceTest, DotSegmentsAreTakenOutOfHierarchicalLocations) {
+    const Case cases[] = {
+        {"http://example.org/pkg/../../etc/passwd", "http://example.org/etc/passwd"},
+        {"http://example.org/pkg/%2e%2e/%2E%2E/x.dtd", "http://example.org/x.dtd"},
+        {"http://example.org/pkg/./sub/../x.dtd?q=1", "http://example.org/pkg/x.dtd?q=1"},
+        {"file:///usr/share/xml/../../../proc/self/cwd/x", "file:///proc/self/cwd/x"},
+        {"file:/usr/share/./x.dtd", "file:/usr/share/x.dtd"},
+        {"/usr/share/xml/pkg/../../x.dtd", "/usr/share/x.dtd"},
+        {"http://example.org/pkg/x.dtd", "http://example.org/pkg/x.dtd"},
+        {"http://example.org", "http://example.org"},
+        {"http://example.org/pkg/..%2F..%2Fx.dtd", "http://example.org/pkg/..%2F..%2Fx.dtd"},
+        {"urn:x:../y", "urn:x:../y"},
+        {"../relative/x.dtd", "../relative/x.dtd"},
+        {"-//Ostrel//DTD Note 1.0//EN", "-//Ostrel//DTD Note 1.0//EN"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(xerces::WithoutDotSegments(c.reference), c.resolved) << c.reference;
+}
+
 TEST(UrlReferenceTest, OnlyHttpAndHttpsAreFetchable) {
     EXPECT_TRUE(xerces::IsFetchableUrl("http://h/x.xsd"));
     EXPECT_TRUE(xerces::IsFetchableUrl("HTTPS://h/x.xsd"));

@@ -1,0 +1,70 @@
+# Builds Xerces-C++ from its source in third_party/xerces-c as a static
+# library, and makes XercesC::XercesC name it for every target.
+#
+# The library is built once for the normal and the sanitizer builds: both
+# use one build folder (OSTREL_XERCES_BUILD_DIR, by default build/xerces
+# beside the presets' folders), built in Release and uninstrumented, so the
+# test command compiles the parser once. A fuzzing build gets a folder of its
+# own with the fuzzers' instrumentation, since most of the input handling is
+# inside the parser.
+#
+# Configured as Debian's library is, less the network: no network accessor
+# (the parser never fetches; --fetch goes through libcurl, loaded by the
+# engine), the ICU transcoder, messages kept in memory.
+include(ExternalProject)
+find_package(ICU REQUIRED COMPONENTS uc)
+
+set(source ${PROJECT_SOURCE_DIR}/third_party/xerces-c)
+if(OSTREL_FUZZ)
+  set(default_folder ${PROJECT_BINARY_DIR}/xerces)
+  set(flags "-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer")
+else()
+  set(default_folder ${PROJECT_SOURCE_DIR}/build/xerces)
+  set(flags "")
+endif()
+set(OSTREL_XERCES_BUILD_DIR ${default_folder} CACHE PATH "Where Xerces-C++ is built from its source")
+set(folder ${OSTREL_XERCES_BUILD_DIR})
+set(archive ${folder}/src/libxerces-c.a)
+
+set(launcher "")
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+  set(launcher -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()
+
+# Only the library is built (not the library's own tests and samples), and
+# used where it is built: its headers are the source's and the one the
+# configuration generates.
+ExternalProject_Add(xerces_source
+  SOURCE_DIR ${source}
+  BINARY_DIR ${folder}
+  CMAKE_ARGS
+    -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+    -DCMAKE_CXX_FLAGS=${flags}
+    ${launcher}
+    -DBUILD_SHARED_LIBS=OFF
+    -Dnetwork=OFF
+    -Dtranscoder=icu
+    -Dmessage-loader=inmemory
+    -Dthreads=ON
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${folder} --target xerces-c
+  INSTALL_COMMAND ""
+  # The parser's source may change between builds (our own fixes): its
+  # build is asked each time and does nothing when nothing changed.
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${archive}
+  # The parser's own warnings are its maintainers' business: its output is
+  # kept in log files in the build folder and shown only when a step fails.
+  LOG_CONFIGURE ON
+  LOG_BUILD ON
+  LOG_OUTPUT_ON_FAILURE ON
+)
+
+# The include folders must exist when the build is configured.
+file(MAKE_DIRECTORY ${folder}/src)
+add_library(ostrel_xerces INTERFACE)
+target_include_directories(ostrel_xerces SYSTEM INTERFACE ${source}/src ${folder}/src)
+target_link_libraries(ostrel_xerces INTERFACE ${archive} ICU::uc Threads::Threads)
+add_dependencies(ostrel_xerces xerces_source)
+add_library(XercesC::XercesC ALIAS ostrel_xerces)
+message(STATUS "Xerces-C++: built from third_party/xerces-c in ${folder}")
