@@ -94,7 +94,8 @@ int RunCheckCommand(const Options& options) {
             return kExitFailed;
         }
         if (options.files.empty())
-            return PrintSchemaCheck(options.schemaPaths, catalogs, FetchChoiceOf(options), options.format) &&
+            return PrintSchemaCheck(options.schemaPaths, catalogs, FetchChoiceOf(options), options.format,
+                                    options.maxMemory) &&
                            FinishOutput()
                        ? kExitValid
                        : kExitFailed;

@@ -43,9 +43,10 @@ Options (long options may be shortened while unambiguous; '--' ends them):
                         (json, sarif and junit print once every file is
                         checked; the summary goes to standard error)
       --max-memory=SIZE the memory checking one file may take, schema
-                        included (512M, 2G, or plain bytes; default: a
-                        quarter of the physical memory, at most 4G); also
-                        the most standard input ('-') is copied
+                        included, and loading the schema may take (512M,
+                        2G, or plain bytes; default: a quarter of the
+                        physical memory, at most 4G); also the most
+                        standard input ('-') is copied
   -h, --help            show this help and exit
       --version         show the version and exit
 

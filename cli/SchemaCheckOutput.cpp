@@ -42,8 +42,8 @@ std::string SchemaCheckText(const SchemaCheck& check, const std::string& shownNa
 }
 
 bool PrintSchemaCheck(const std::vector<std::string>& schemaPaths, const LoadedCatalogs& catalogs,
-                      const FetchChoice& fetch, OutputFormat format) {
-    const SchemaCheck check = CheckSchemas(schemaPaths, catalogs, fetch);
+                      const FetchChoice& fetch, OutputFormat format, std::uint64_t maxMemory) {
+    const SchemaCheck check = CheckSchemas(schemaPaths, catalogs, fetch, maxMemory);
     const std::string text = SchemaCheckText(check, schemaPaths.front(), format);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return check.loaded;

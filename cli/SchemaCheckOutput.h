@@ -17,7 +17,8 @@ namespace ostrel::cli {
 std::string SchemaCheckText(const SchemaCheck& check, const std::string& shownName, OutputFormat format);
 
 // Checks the set and prints the outcome; gives whether it loaded.
+// `maxMemory` bounds the load (0: the default).
 bool PrintSchemaCheck(const std::vector<std::string>& schemaPaths, const LoadedCatalogs& catalogs,
-                      const FetchChoice& fetch, OutputFormat format);
+                      const FetchChoice& fetch, OutputFormat format, std::uint64_t maxMemory = 0);
 
 }  // namespace ostrel::cli

@@ -143,6 +143,9 @@ inline constexpr std::u16string_view kPropertySchemas = u"schemas";
 // bytes as decimal text. Without it, a quarter of the physical memory, at
 // most 4 GiB.
 inline constexpr std::u16string_view kPropertyMaxMemory = u"max-memory";
+// Has `cache` bound the memory of each schema load by `bytes` (0: the
+// default of kPropertyMaxMemory), as a parse is bounded by that property.
+void UseMemoryLimit(IXMLDOMSchemaCollection2& cache, std::uint64_t bytes);
 // An IRunObserver that watches every parse until the property is emptied.
 inline constexpr std::u16string_view kPropertyRunObserver = u"run-observer";
 

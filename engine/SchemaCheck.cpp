@@ -21,12 +21,13 @@ std::string Shown(const std::string& document, const std::vector<std::string>& s
 }  // namespace
 
 SchemaCheck CheckSchemas(const std::vector<std::string>& schemaPaths, const LoadedCatalogs& catalogs,
-                         const FetchChoice& fetch) {
+                         const FetchChoice& fetch, std::uint64_t maxMemory) {
     SchemaCheck check;
     const ComPtr<IXMLDOMSchemaCollection2> cache = CreateXMLSchemaCache60();
     xerces::XMLSchemaCache60& own = *xerces::XMLSchemaCache60::From(cache.get());
     own.UseCatalogs(catalogs);
     own.UseFetching(fetch, {});
+    own.UseMemoryLimit(maxMemory);
     check.loaded = true;
     std::string last;
     for (const std::string& path : schemaPaths) {

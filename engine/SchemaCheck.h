@@ -25,7 +25,8 @@ struct SchemaCheck {
 };
 
 // Loads `schemaPaths` together into one schema cache, as a validation would.
+// `maxMemory` bounds the load's memory in bytes (0: the default of a parse).
 SchemaCheck CheckSchemas(const std::vector<std::string>& schemaPaths, const LoadedCatalogs& catalogs,
-                         const FetchChoice& fetch = {});
+                         const FetchChoice& fetch = {}, std::uint64_t maxMemory = 0);
 
 }  // namespace ostrel

@@ -79,6 +79,7 @@ bool TXMLFileReader::Validate(std::string_view SchemaPath) {
 // Result takes the verdict as soon as it is read, so that a failure while
 // restoring the parser afterwards does not lose it.
 void TXMLFileReader::RunValidation(std::string_view SchemaPath, bool& Result) {
+    ::UseMemoryLimit(*SchemaCache.get(), MaxMemory);
     OleCheck(SchemaCache->add(u"", Variant::FromText(ToWide(SchemaPath))));
     OleCheck(Parser().putFeature(kFeatureSchemaValidation, VARIANT_TRUE));
     OleCheck(Parser().putFeature(kFeatureExhaustiveErrors, VARIANT_TRUE));

@@ -34,10 +34,10 @@ bool MemoryBudget::Take(std::size_t bytes) {
     return false;
 }
 
-std::string MemoryBudget::OverrunText() const {
+std::string MemoryBudget::OverrunText(std::string_view need, std::string_view purpose) const {
     // Rounded down: never a claim of more than was asked for.
-    return "The document needs more than " + SizeText(overrun_.load(std::memory_order_relaxed)) +
-           " of memory to check; the limit is " + SizeText(limit_);
+    return std::string(need) + " more than " + SizeText(overrun_.load(std::memory_order_relaxed)) + " of memory to " +
+           std::string(purpose) + "; the limit is " + SizeText(limit_);
 }
 
 }  // namespace ostrel::xerces

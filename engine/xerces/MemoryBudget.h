@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ostrel::xerces {
 
@@ -26,8 +27,9 @@ public:
     void Give(std::size_t bytes) { used_.fetch_sub(bytes, std::memory_order_relaxed); }
 
     bool Overrun() const { return overrun_.load(std::memory_order_relaxed) != 0; }
-    // "The document needs more than N MiB; the limit is M MiB", after an overrun.
-    std::string OverrunText() const;
+    // "The document needs more than N MiB of memory to check; the limit is
+    // M MiB", after an overrun; `need` is the sentence's start up to "needs".
+    std::string OverrunText(std::string_view need = "The document needs", std::string_view purpose = "check") const;
 
 private:
     std::uint64_t limit_;

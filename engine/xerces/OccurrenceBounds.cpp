@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
 
+#include "ErrorCodes.h"
 #include "SchemaOutline.h"
 
 namespace ostrel::xerces {
@@ -54,6 +58,10 @@ std::string Describe(const ContentModel& model) {
 
 // Measures content models as the parser builds them: group references
 // stand for the group's particles, an extension's model follows its base's.
+// A name may stand for several models (names are compared without their
+// namespace): each is measured and the largest counts, which can only make
+// a measure larger. What a model measures is kept, so that models reached
+// along many paths are measured once.
 class ModelMeasure {
 public:
     explicit ModelMeasure(const SchemaOutline& outline) : outline_(outline) {
@@ -90,22 +98,34 @@ private:
     // model instead of copying it: only when no group in it repeats with
     // more than a single plain element or wildcard inside.
     bool CountsRepeats(const ContentModel& model) {
-        if (!model.baseName.empty()) {
-            const ContentModel* base = Find(types_, model.baseName);
-            if (!base || !Within(base, [&] { return CountsRepeats(*base); }, false)) return false;
-        }
-        return model.top == ContentModel::kNone || CountsRepeats(Get(model.top), Get(model.top).occurs);
+        if (const auto found = modelCounts_.find(&model); found != modelCounts_.end()) return found->second;
+        const bool counts = BaseCountsRepeats(model) &&
+                            (model.top == ContentModel::kNone || CountsRepeats(Get(model.top), Get(model.top).occurs));
+        modelCounts_.emplace(&model, counts);
+        return counts;
+    }
+
+    bool BaseCountsRepeats(const ContentModel& model) {
+        if (model.baseName.empty()) return true;
+        const std::vector<const ContentModel*> bases = Named(types_, model.baseName);
+        if (bases.empty()) return false;
+        for (const ContentModel* base : bases)
+            if (!Within(base, [&] { return CountsRepeats(*base); }, false)) return false;
+        return true;
     }
 
     bool CountsRepeats(const Particle& particle, const Occurs& occurs) {
         switch (particle.kind) {
             case Particle::Kind::Element:
-            case Particle::Kind::Wildcard:
             case Particle::Kind::All: return true;
+            // A listed wildcard is a choice of wildcards: repeated, it is copied.
+            case Particle::Kind::Wildcard: return particle.alternatives <= 1 || IsOne(occurs);
             case Particle::Kind::GroupReference: {
-                const ContentModel* group = Find(groups_, particle.name);
-                if (!group || group->top == ContentModel::kNone) return false;
-                return Within(group, [&] { return CountsRepeats(Get(group->top), occurs); }, false);
+                const std::vector<const ContentModel*> groups = Named(groups_, particle.name);
+                if (groups.empty()) return false;
+                for (const ContentModel* group : groups)
+                    if (!GroupCountsRepeats(*group, occurs)) return false;
+                return true;
             }
             case Particle::Kind::Sequence:
             case Particle::Kind::Choice: break;
@@ -114,19 +134,49 @@ private:
             if (particle.children.empty()) return true;
             if (particle.children.size() > 1) return false;
             const Particle& only = Get(particle.children.front());
-            return (only.kind == Particle::Kind::Element || only.kind == Particle::Kind::Wildcard) &&
-                   IsOne(only.occurs);
+            const bool lone = only.kind == Particle::Kind::Element ||
+                              (only.kind == Particle::Kind::Wildcard && only.alternatives <= 1);
+            return lone && IsOne(only.occurs);
         }
         return std::all_of(particle.children.begin(), particle.children.end(),
                            [&](std::size_t child) { return CountsRepeats(Get(child), Get(child).occurs); });
     }
 
+    // A group's top particle with the bounds of the reference to it.
+    bool GroupCountsRepeats(const ContentModel& group, const Occurs& occurs) {
+        if (group.top == ContentModel::kNone) return false;
+        const auto key = std::make_pair(&group, IsOne(occurs));
+        if (const auto found = groupCounts_.find(key); found != groupCounts_.end()) return found->second;
+        if (visiting_.contains(&group)) return false;
+        const bool counts = Within(&group, [&] { return CountsRepeats(Get(group.top), occurs); }, false);
+        groupCounts_.emplace(key, counts);
+        return counts;
+    }
+
+    // The particles of a base type or referenced group, as kept when
+    // measured before; the particle that copies most in it counts for
+    // `size` too.
+    std::uint64_t NamedParticles(const ContentModel& model, bool counted, Size& size) {
+        const auto key = std::make_tuple(&model, counted, unroll_);
+        auto found = measured_.find(key);
+        if (found == measured_.end()) {
+            if (visiting_.contains(&model)) return 0;
+            Size inside;
+            inside.particles = Within(&model, [&] { return Particles(model, counted, inside); }, std::uint64_t{0});
+            found = measured_.emplace(key, inside).first;
+        }
+        if (found->second.worstCopies > size.worstCopies) {
+            size.worstCopies = found->second.worstCopies;
+            size.worst = found->second.worst;
+        }
+        return found->second.particles;
+    }
+
     std::uint64_t Particles(const ContentModel& model, bool counted, Size& size) {
         std::uint64_t total = 0;
-        if (!model.baseName.empty()) {
-            const ContentModel* base = Find(types_, model.baseName);
-            if (base) total = Within(base, [&] { return Particles(*base, counted, size); }, std::uint64_t{0});
-        }
+        if (!model.baseName.empty())
+            for (const ContentModel* base : Named(types_, model.baseName))
+                total = std::max(total, NamedParticles(*base, counted, size));
         if (model.top == ContentModel::kNone) return total;
         const Particle& top = Get(model.top);
         return Plus(total, Particles(top, top.occurs, counted, size));
@@ -134,20 +184,17 @@ private:
 
     std::uint64_t Particles(const Particle& particle, const Occurs& occurs, bool counted, Size& size) {
         const bool leaf = particle.kind == Particle::Kind::Element || particle.kind == Particle::Kind::Wildcard;
-        if (leaf && counted) return occurs.max == 0 ? 0 : 1;
+        if (leaf && counted) return occurs.max == 0 ? 0 : particle.alternatives;
         const std::uint64_t copies = unroll_ ? CopiesOf(occurs) : std::min<std::uint64_t>(CopiesOf(occurs), 1);
         if (copies > size.worstCopies) {
             size.worstCopies = copies;
             size.worst = &particle;
         }
-        if (leaf) return copies;
+        if (leaf) return Times(particle.alternatives, copies);
         std::uint64_t inner = 0;
         if (particle.kind == Particle::Kind::GroupReference) {
-            const ContentModel* group = Find(groups_, particle.name);
-            if (group && group->top != ContentModel::kNone)
-                inner = Within(
-                    group, [&] { return Particles(Get(group->top), Get(group->top).occurs, counted, size); },
-                    std::uint64_t{0});
+            for (const ContentModel* group : Named(groups_, particle.name))
+                if (group->top != ContentModel::kNone) inner = std::max(inner, NamedParticles(*group, counted, size));
             inner = std::max<std::uint64_t>(inner, 1);
         } else {
             for (std::size_t child : particle.children)
@@ -158,12 +205,11 @@ private:
 
     const Particle& Get(std::size_t index) const { return outline_.particles[index]; }
 
-    // Of the models with a name, the last read: names are compared without
-    // their namespace, which can only make a measure larger.
-    const ContentModel* Find(const std::multimap<std::string, std::size_t>& models, const std::string& name) const {
-        const ContentModel* found = nullptr;
+    std::vector<const ContentModel*> Named(const std::multimap<std::string, std::size_t>& models,
+                                           const std::string& name) const {
+        std::vector<const ContentModel*> found;
         const auto [from, to] = models.equal_range(name);
-        for (auto it = from; it != to; ++it) found = &outline_.models[it->second];
+        for (auto it = from; it != to; ++it) found.push_back(&outline_.models[it->second]);
         return found;
     }
 
@@ -181,11 +227,15 @@ private:
     std::multimap<std::string, std::size_t> groups_;
     std::multimap<std::string, std::size_t> types_;
     std::set<const ContentModel*> visiting_;
+    std::map<const ContentModel*, bool> modelCounts_;
+    std::map<std::pair<const ContentModel*, bool>, bool> groupCounts_;
+    std::map<std::tuple<const ContentModel*, bool, bool>, Size> measured_;
     bool unroll_ = true;
 };
 
 OccurrenceRefusal RefusalAt(const SchemaOutline& outline, const Particle& particle, std::string message) {
-    return {std::move(message), outline.documents[particle.document], particle.line, particle.column};
+    return {codes::kBoundsTooLarge, std::move(message), outline.documents[particle.document], particle.line,
+            particle.column};
 }
 
 std::optional<OccurrenceRefusal> BoundBeyondCounting(const SchemaOutline& outline) {
@@ -213,6 +263,9 @@ std::string WrittenBound(const Particle& particle) {
 namespace {
 
 std::optional<OccurrenceRefusal> CheckOutline(const SchemaOutline& outline) {
+    if (const auto& breach = outline.breach)
+        return OccurrenceRefusal{breach->code, breach->message, outline.documents[breach->document], breach->line,
+                                 breach->column};
     if (auto refusal = BoundBeyondCounting(outline)) return refusal;
 
     ModelMeasure measure(outline);
@@ -233,15 +286,13 @@ std::optional<OccurrenceRefusal> CheckOutline(const SchemaOutline& outline) {
 }  // namespace
 
 std::optional<OccurrenceRefusal> CheckOccurrenceBounds(const std::vector<SchemaSource>& sources,
-                                                       const CatalogSet* catalogs) {
+                                                       const CatalogSet* catalogs,
+                                                       const std::vector<OutlineSource>& fetched,
+                                                       MemoryBudget* budget) {
     std::vector<OutlineSource> documents;
     for (const SchemaSource& source : sources) documents.push_back({source.path, source.path});
-    return CheckOutline(ReadSchemaOutline(documents, catalogs));
-}
-
-std::optional<OccurrenceRefusal> CheckFetchedOccurrenceBounds(const std::string& copy, const std::string& url,
-                                                              const CatalogSet* catalogs) {
-    return CheckOutline(ReadSchemaOutline({{copy, url}}, catalogs));
+    documents.insert(documents.end(), fetched.begin(), fetched.end());
+    return CheckOutline(ReadSchemaOutline(documents, catalogs, budget));
 }
 
 }  // namespace ostrel::xerces

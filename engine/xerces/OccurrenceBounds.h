@@ -25,6 +25,7 @@
 
 #include "../com/ComTypes.h"
 #include "SchemaLoader.h"
+#include "SchemaOutline.h"
 
 namespace ostrel::xerces {
 
@@ -34,6 +35,7 @@ inline constexpr std::uint64_t kMaxParticleCopies = 1000;
 inline constexpr std::uint64_t kMaxCountableOccurs = 2147483647;
 
 struct OccurrenceRefusal {
+    HRESULT code;
     std::string message;
     std::string document;  // the schema document that holds the particle
     std::uint64_t line = 0;
@@ -41,17 +43,20 @@ struct OccurrenceRefusal {
 };
 
 class CatalogSet;
+class MemoryBudget;
 
 // Reads the schema documents of `sources` and of what they include, import
 // or redefine from local files, directly or through `catalogs` (may be
-// null). A document that cannot be read or parsed is passed over: loading
-// it reports that better.
+// null), and the copies of remote documents in `fetched` (each with its
+// URL as its base), all as one set. A document that cannot be read or
+// parsed is passed over: loading it reports that better. One that goes
+// beyond a limit of every document (nesting, entity expansion) refuses the
+// set: the parser's own reading of schema documents would not stop there.
+// Reading them counts against `budget` (may be null), and going over it
+// refuses the set too.
 std::optional<OccurrenceRefusal> CheckOccurrenceBounds(const std::vector<SchemaSource>& sources,
-                                                       const CatalogSet* catalogs = nullptr);
-
-// The same for a fetched document, kept at `copy` and known by `url`, the
-// location its references are taken against.
-std::optional<OccurrenceRefusal> CheckFetchedOccurrenceBounds(const std::string& copy, const std::string& url,
-                                                              const CatalogSet* catalogs = nullptr);
+                                                       const CatalogSet* catalogs = nullptr,
+                                                       const std::vector<OutlineSource>& fetched = {},
+                                                       MemoryBudget* budget = nullptr);
 
 }  // namespace ostrel::xerces

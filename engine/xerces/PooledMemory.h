@@ -86,6 +86,21 @@ private:
     MemoryBudget* budget_ = nullptr;
 };
 
+// Counts a memory against a budget while this lives.
+class BudgetCharge {
+public:
+    BudgetCharge(PooledMemory& memory, MemoryBudget& budget) : memory_(memory), charged_(memory.ChargeTo(&budget)) {}
+    ~BudgetCharge() { memory_.ChargeTo(nullptr); }
+    BudgetCharge(const BudgetCharge&) = delete;
+    BudgetCharge& operator=(const BudgetCharge&) = delete;
+    // False when what the memory held already went beyond the budget.
+    bool Charged() const { return charged_; }
+
+private:
+    PooledMemory& memory_;
+    bool charged_;
+};
+
 // For a class that hands its own pooled memory to a library base class:
 // inherited before that base, the memory is made before it and gone after it.
 struct PooledMemoryHolder {

@@ -48,14 +48,23 @@ std::string RemoteSchemas::FetchTimeSpent() const {
 }
 
 // The load's own check of occurrence bounds reads only local files: each
-// fetched document gets that check by itself before the parser sees it,
-// since a remote document is the one least to be trusted. Its references
-// are taken against its URL, as the loader takes them.
-bool RemoteSchemas::AffordableBounds(const std::string& url, const std::string& copy, std::string& failure) const {
-    const std::optional<OccurrenceRefusal> refusal = CheckFetchedOccurrenceBounds(copy, url, catalogs_);
-    if (!refusal) return true;
-    failure = "is not used: " + refusal->message + " (line " + std::to_string(refusal->line) + ", column " +
-              std::to_string(refusal->column) + ")";
+// fetched document is measured before the parser sees it, together with
+// what the parser has already been given (a group it uses may be defined
+// in another document, or it may define one that another uses). Its
+// references are taken against its URL, as the loader takes them.
+bool RemoteSchemas::AffordableBounds(const std::string& url, const std::string& copy, std::string& failure) {
+    std::vector<OutlineSource> fetched = measured_;
+    fetched.push_back({copy, url});
+    const std::optional<OccurrenceRefusal> refusal = CheckOccurrenceBounds(setup_.startedFrom, catalogs_, fetched);
+    if (!refusal) {
+        measured_.push_back({copy, url});
+        return true;
+    }
+    std::string where = refusal->document;
+    for (const OutlineSource& kept : measured_)
+        if (kept.path == where) where = kept.base;
+    failure = "is not used: " + refusal->message + " (" + (refusal->document == copy ? "" : "in '" + where + "', ") +
+              "line " + std::to_string(refusal->line) + ", column " + std::to_string(refusal->column) + ")";
     return false;
 }
 

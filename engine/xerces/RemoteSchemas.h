@@ -10,9 +10,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../SchemaFetching.h"
 #include "FetchCache.h"
+#include "SchemaLoader.h"
+#include "SchemaOutline.h"
 
 namespace ostrel::xerces {
 
@@ -23,6 +27,10 @@ class CatalogSet;
 struct FetchSetup {
     FetchChoice choice;
     std::function<bool()> cancelRequested;
+    // Set by the load: the local documents it starts from. A fetched
+    // document's bounds are measured together with them and with the
+    // documents fetched before it, as the one set the parser builds.
+    std::vector<SchemaSource> startedFrom;
 };
 
 class RemoteSchemas {
@@ -38,13 +46,14 @@ public:
 private:
     std::optional<std::string> Fetched(const std::string& url, std::string& failure);
     std::string FetchTimeSpent() const;
-    bool AffordableBounds(const std::string& url, const std::string& copy, std::string& failure) const;
+    bool AffordableBounds(const std::string& url, const std::string& copy, std::string& failure);
 
     const FetchSetup& setup_;
     const CatalogSet* catalogs_;
     FetchCache cache_;
     std::set<std::string> used_;
     std::chrono::steady_clock::duration fetching_{};  // spent in transfers so far
+    std::vector<OutlineSource> measured_;  // copies let through so far, based at their URLs
 };
 
 }  // namespace ostrel::xerces

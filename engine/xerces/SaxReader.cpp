@@ -24,20 +24,6 @@ HRESULT UnknownName(std::string_view what, WideView name) {
 constexpr char16_t kOutOfMemoryText[] =
     u"The document needs more memory than the parser allows (an entity or value grown too large?)";
 
-// Counts a memory against a parse's budget while this lives.
-class Charge {
-public:
-    Charge(PooledMemory& memory, MemoryBudget& budget) : memory_(memory), charged_(memory.ChargeTo(&budget)) {}
-    ~Charge() { memory_.ChargeTo(nullptr); }
-    Charge(const Charge&) = delete;
-    Charge& operator=(const Charge&) = delete;
-    bool Charged() const { return charged_; }
-
-private:
-    PooledMemory& memory_;
-    bool charged_;
-};
-
 std::optional<std::uint64_t> BytesIn(const Variant& value) {
     if (value.vt() != VT_BSTR) return std::nullopt;
     const std::u16string_view text = value.bstrVal();
@@ -210,9 +196,9 @@ HRESULT SAXXMLReader60::Parse(const std::string& location) {
     std::optional<ParseStop> stop;
     {
         // The schema's memory grows while documents are checked against it.
-        std::optional<Charge> schemaCharge;
+        std::optional<BudgetCharge> schemaCharge;
         if (cache && cache->Pool()) schemaCharge.emplace(MemoryOf(*cache->Pool()), budget);
-        const Charge parserCharge(parser.Memory(), budget);
+        const BudgetCharge parserCharge(parser.Memory(), budget);
         if ((schemaCharge && !schemaCharge->Charged()) || !parserCharge.Charged())
             stop = ParseStop{codes::kMemoryBudget, ToWide(budget.OverrunText())};
         else

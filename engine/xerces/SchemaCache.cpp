@@ -127,7 +127,7 @@ HRESULT XMLSchemaCache60::Add(WideView namespaceURI, const std::string& location
     std::vector<SchemaSource> sources;
     for (const Entry& entry : next) sources.push_back(entry.source);
     SchemaLoadResult loaded;
-    RunOnParserThread([&] { loaded = LoadSchemas(sources, catalogs_.get(), &fetching_); });
+    RunOnParserThread([&] { loaded = LoadSchemas(sources, catalogs_.get(), &fetching_, memoryLimit_); });
     skipped_ = loaded.skipped;
     errors_ = loaded.errors;
     if (!loaded.pool) {
@@ -146,6 +146,10 @@ HRESULT XMLSchemaCache60::Add(WideView namespaceURI, const std::string& location
 
 void ostrel::UseCatalogs(IXMLDOMSchemaCollection2& cache, LoadedCatalogs catalogs) {
     if (auto* own = xerces::XMLSchemaCache60::From(&cache)) own->UseCatalogs(std::move(catalogs));
+}
+
+void UseMemoryLimit(IXMLDOMSchemaCollection2& cache, std::uint64_t bytes) {
+    if (auto* own = ostrel::xerces::XMLSchemaCache60::From(&cache)) own->UseMemoryLimit(bytes);
 }
 
 void ostrel::UseFetching(IXMLDOMSchemaCollection2& cache, const FetchChoice& choice,

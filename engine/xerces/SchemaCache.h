@@ -47,6 +47,12 @@ public:
     // load on. A changed choice loads the schemas again at their next add,
     // as they may now be whole where they were not.
     void UseFetching(const FetchChoice& choice, std::function<bool()> cancelRequested);
+    // The memory a load may take, as a parse may (0: the default). A schema
+    // that failed for want of memory is loaded again at its next add.
+    void UseMemoryLimit(std::uint64_t bytes) {
+        if (bytes != memoryLimit_) lastFailure_.reset();
+        memoryLimit_ = bytes;
+    }
     // What the last add left out, and, when it failed, every error found.
     const std::vector<std::string>& Skipped() const { return skipped_; }
     const std::vector<SchemaError>& Errors() const { return errors_; }
@@ -103,6 +109,7 @@ private:
 
     std::shared_ptr<const CatalogSet> catalogs_;  // before the parser that uses it
     FetchSetup fetching_;
+    std::uint64_t memoryLimit_ = 0;
     std::vector<Entry> entries_;
     std::vector<std::string> skipped_;
     std::vector<SchemaError> errors_;

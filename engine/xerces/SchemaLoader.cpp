@@ -1,6 +1,7 @@
 #include "SchemaLoader.h"
 
 #include <new>
+#include <optional>
 
 #include <xercesc/framework/XMLGrammarPoolImpl.hpp>
 #include <xercesc/validators/schema/SchemaGrammar.hpp>
@@ -8,9 +9,11 @@
 #include "../com/WideText.h"
 #include "ErrorCodes.h"
 #include "FileInput.h"
+#include "MemoryBudget.h"
 #include "OccurrenceBounds.h"
 #include "ParseStop.h"
 #include "PooledMemory.h"
+#include "RemoteSchemas.h"
 #include "ReportingParser.h"
 
 namespace ostrel::xerces {
@@ -66,7 +69,7 @@ void CheckNamespace(const xercesc::Grammar* grammar, const SchemaSource& source,
                                                  ToNarrow(source.namespaceURI) + "' it was added for");
 }
 
-void LoadOne(ReportingParser& parser, const SchemaSource& source, LoadErrors& errors) {
+void LoadOne(ReportingParser& parser, const SchemaSource& source, LoadErrors& errors, const MemoryBudget& budget) {
     OpenFailure failure;
     OpenedFile file = OpenRegularFile(source.path, failure);
     if (file.descriptor() < 0) {
@@ -81,7 +84,10 @@ void LoadOne(ReportingParser& parser, const SchemaSource& source, LoadErrors& er
         CheckNamespace(grammar, source, errors);
     } catch (...) {
         const ParseStop stop = StopForCurrentFailure(u"the parser ran out of memory");
-        if (!stop.reported) errors.Fail(stop.code, ToNarrow(stop.description));
+        if (stop.code == codes::kOutOfMemory && budget.Overrun())
+            errors.Fail(codes::kMemoryBudget, budget.OverrunText("it needs", "load"));
+        else if (!stop.reported)
+            errors.Fail(stop.code, ToNarrow(stop.description));
     }
 }
 
@@ -103,26 +109,40 @@ void PoolDeleter::operator()(xercesc::XMLGrammarPool* pool) const { delete pool;
 PooledMemory& MemoryOf(xercesc::XMLGrammarPool& pool) { return static_cast<OwnMemoryGrammarPool&>(pool).Memory(); }
 
 SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources, const CatalogSet* catalogs,
-                             const FetchSetup* fetching) {
+                             const FetchSetup* fetching, std::uint64_t memoryLimit) {
     SchemaLoadResult result;
+    // Declared before the memories it counts, so that it outlives them.
+    MemoryBudget budget(memoryLimit > 0 ? memoryLimit : DefaultMemoryLimit());
     // Refused before the parser sees it: building such a model would not end.
-    if (auto refusal = CheckOccurrenceBounds(sources, catalogs)) {
+    if (auto refusal = CheckOccurrenceBounds(sources, catalogs, {}, &budget)) {
         LoadErrors errors;
-        errors.Report(Severity::Fatal, codes::kBoundsTooLarge, ToWide(refusal->message), ToWide(refusal->document),
+        errors.Report(Severity::Fatal, refusal->code, ToWide(refusal->message), ToWide(refusal->document),
                       refusal->line, refusal->column);
         result.code = errors.Code();
         result.description = errors.Describe(sources.back(), {});
         result.errors = errors.Take();
         return result;
     }
+    // Fetched documents are measured with the local ones they join.
+    std::optional<FetchSetup> measured;
+    if (fetching) {
+        measured = *fetching;
+        measured->startedFrom = sources;
+    }
     GrammarPool pool(new OwnMemoryGrammarPool);
     {
         LoadErrors errors;
         ReportingParser loader(pool.get(), errors,
                                {.validate = false, .mode = ResourceResolver::Mode::Schema, .catalogs = catalogs,
-                                .fetching = fetching});
+                                .fetching = measured ? &*measured : nullptr});
+        // The grammar is charged while it is built, and again by each parse
+        // that uses it.
+        const BudgetCharge grammarCharge(MemoryOf(*pool), budget);
+        const BudgetCharge loaderCharge(loader.Memory(), budget);
+        if (!grammarCharge.Charged() || !loaderCharge.Charged())
+            errors.Fail(codes::kMemoryBudget, budget.OverrunText("it needs", "load"));
         for (const SchemaSource& source : sources) {
-            LoadOne(loader, source, errors);
+            if (!errors.Any()) LoadOne(loader, source, errors, budget);
             result.skipped = loader.Resolver().Skipped();
             if (errors.Any()) {
                 result.code = errors.Code();

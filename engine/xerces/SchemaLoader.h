@@ -48,9 +48,11 @@ struct SchemaLoadResult {
 class CatalogSet;
 struct FetchSetup;
 
-// `fetching` (may be null) says whether and how remote schema documents are fetched.
+// `fetching` (may be null) says whether and how remote schema documents are
+// fetched. The memory the load takes, the parser's and the grammar's, is
+// bounded by `memoryLimit` bytes (0: the default limit of a parse).
 SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources, const CatalogSet* catalogs = nullptr,
-                             const FetchSetup* fetching = nullptr);
+                             const FetchSetup* fetching = nullptr, std::uint64_t memoryLimit = 0);
 
 class PooledMemory;
 // The memory of a pool that LoadSchemas made.

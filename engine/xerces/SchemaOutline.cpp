@@ -1,9 +1,11 @@
 #include "SchemaOutline.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string_view>
 
+#include <xercesc/framework/XMLErrorCodes.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
@@ -12,8 +14,11 @@
 
 #include "../com/WideText.h"
 #include "CatalogSet.h"
+#include "ErrorCodes.h"
 #include "FileInput.h"
+#include "MemoryBudget.h"
 #include "ParseStop.h"
+#include "PooledMemory.h"
 #include "ReportingParser.h"
 #include "SchemaReferenceTarget.h"
 
@@ -58,6 +63,21 @@ std::string LocalName(const XMLCh* qualified) {
     return ToNarrow(colon == std::u16string_view::npos ? name : name.substr(colon + 1));
 }
 
+// The distinct namespaces a wildcard's namespace attribute lists; 1 for
+// none, "##any" or "##other", which the parser builds as one wildcard.
+std::uint64_t NamespacesListed(const XMLCh* written) {
+    if (!written) return 1;
+    constexpr std::u16string_view kBlanks = u" \t\r\n";
+    const std::u16string_view list(written);
+    std::set<std::u16string_view> listed;
+    for (std::size_t start = list.find_first_not_of(kBlanks); start != std::u16string_view::npos;) {
+        const std::size_t end = std::min(list.find_first_of(kBlanks, start), list.size());
+        listed.insert(list.substr(start, end - start));
+        start = list.find_first_not_of(kBlanks, end);
+    }
+    return std::max<std::uint64_t>(listed.size(), 1);
+}
+
 std::string Attribute(const xercesc::Attributes& attributes, const char16_t* name) {
     const XMLCh* value = attributes.getValue(name);
     return value ? ToNarrow(Trimmed(value)) : std::string();
@@ -67,7 +87,12 @@ std::string Attribute(const xercesc::Attributes& attributes, const char16_t* nam
 // the elements in the schema namespace and it keeps their particles.
 class OutlineBuilder final : public xercesc::DefaultHandler {
 public:
-    explicit OutlineBuilder(SchemaOutline& outline) : outline_(outline) {}
+    OutlineBuilder(SchemaOutline& outline, MemoryBudget* budget) : outline_(outline), budget_(budget) {}
+    ~OutlineBuilder() override {
+        if (budget_) budget_->Give(charged_);
+    }
+    OutlineBuilder(const OutlineBuilder&) = delete;
+    OutlineBuilder& operator=(const OutlineBuilder&) = delete;
 
     void Begin(std::size_t document) {
         document_ = document;
@@ -152,6 +177,7 @@ private:
         model.isGroup = isGroup;
         model.name = Attribute(attributes, u"name");
         if (!isGroup && model.name.empty() && !elementNames_.empty()) model.owner = elementNames_.back();
+        Charge(sizeof(ContentModel) + model.name.size() + model.owner.size());
         outline_.models.push_back(std::move(model));
         modelStack_.push_back({outline_.models.size() - 1, particleStack_.size()});
         return {false, true};
@@ -166,7 +192,11 @@ private:
             if (particle.name.empty()) particle.name = LocalName(attributes.getValue(u"ref"));
         } else if (kind == Particle::Kind::GroupReference) {
             particle.name = LocalName(attributes.getValue(u"ref"));
+        } else if (kind == Particle::Kind::Wildcard) {
+            particle.alternatives = NamespacesListed(attributes.getValue(u"namespace"));
         }
+        Charge(sizeof(Particle) + sizeof(std::size_t) + particle.name.size() + particle.occurs.minText.size() +
+               particle.occurs.maxText.size());
         const std::size_t index = outline_.particles.size();
         outline_.particles.push_back(std::move(particle));
         if (particleStack_.size() > modelStack_.back().particleBase)
@@ -177,10 +207,28 @@ private:
         return true;
     }
 
+    // The outline is counted against the load's budget: a schema document
+    // of millions of particles would make it as large as the grammar.
+    void Charge(std::size_t bytes) {
+        if (!budget_) return;
+        if (budget_->Take(bytes)) {
+            charged_ += bytes;
+            return;
+        }
+        if (!outline_.breach)
+            outline_.breach = LimitBreach{codes::kMemoryBudget, budget_->OverrunText("it needs", "load"), document_,
+                                          Line(), Column()};
+        throw ParseStop{codes::kMemoryBudget, {}};
+    }
+
+public:
     std::uint64_t Line() const { return locator_ ? locator_->getLineNumber() : 0; }
     std::uint64_t Column() const { return locator_ ? locator_->getColumnNumber() : 0; }
 
+private:
     SchemaOutline& outline_;
+    MemoryBudget* budget_;
+    std::size_t charged_ = 0;
     std::size_t document_ = 0;
     const xercesc::Locator* locator_ = nullptr;
     std::vector<Frame> frames_;
@@ -190,15 +238,42 @@ private:
     std::vector<SchemaReference> references_;
 };
 
-// Problems are left for the schema's own load to report.
-class Unheard final : public ErrorSink {
+// Problems are left for the schema's own load to report, except a limit
+// gone beyond: the load would not stop there.
+class LimitWatch final : public ErrorSink {
 public:
-    void Report(Severity, HRESULT, std::u16string_view, std::u16string_view, std::uint64_t,
-                std::uint64_t) override {}
-    void Stop(ParseStop& stop) override { stop.reported = true; }
+    LimitWatch(SchemaOutline& outline, const OutlineBuilder& builder) : outline_(outline), builder_(builder) {}
+
+    void Report(Severity severity, HRESULT code, std::u16string_view message, std::u16string_view, std::uint64_t line,
+                std::uint64_t column) override {
+        constexpr HRESULT kTooManyReferences =
+            codes::kWellFormednessBase + static_cast<HRESULT>(xercesc::XMLErrs::EntityExpansionLimitExceeded);
+        if (severity == Severity::Fatal && code == kTooManyReferences) Note(code, ToNarrow(message), line, column);
+    }
+    void Stop(ParseStop& stop) override {
+        stop.reported = true;
+        if (stop.code == codes::kTooDeep)
+            Note(stop.code, "it nests elements more than " + std::to_string(kMaxDepth) + " levels deep; the limit is " +
+                     std::to_string(kMaxDepth) + " levels, as for every document",
+                 builder_.Line(), builder_.Column());
+        else if (stop.code == codes::kEntityTooLarge || stop.code == codes::kExpansionLimit)
+            Note(stop.code, ToNarrow(stop.description), builder_.Line(), builder_.Column());
+    }
+
+private:
+    void Note(HRESULT code, std::string message, std::uint64_t line, std::uint64_t column) {
+        if (outline_.breach) return;
+        if (!message.empty() && message.front() >= 'A' && message.front() <= 'Z') message.front() += 'a' - 'A';
+        outline_.breach = LimitBreach{code, std::move(message), outline_.documents.size() - 1, line, column};
+    }
+
+    SchemaOutline& outline_;
+    const OutlineBuilder& builder_;
 };
 
-void ReadOne(ReportingParser& parser, const std::string& path) {
+// A document the parser ran out of memory on is not measured whole, so the
+// set is refused.
+void ReadOne(ReportingParser& parser, const std::string& path, SchemaOutline& outline, const MemoryBudget* budget) {
     OpenFailure failure;
     OpenedFile file = OpenRegularFile(path, failure);
     if (file.descriptor() < 0) return;
@@ -208,33 +283,47 @@ void ReadOne(ReportingParser& parser, const std::string& path) {
     } catch (const ParseStop&) {
     } catch (const xercesc::XMLException&) {
     } catch (const xercesc::OutOfMemoryException&) {
+        if (outline.breach) return;
+        outline.breach = budget && budget->Overrun()
+                             ? LimitBreach{codes::kMemoryBudget, budget->OverrunText("it needs", "load"),
+                                           outline.documents.size() - 1}
+                             : LimitBreach{codes::kOutOfMemory, "it needs more memory than the parser allows "
+                                                                "(an entity or value grown too large?)",
+                                           outline.documents.size() - 1};
     }
 }
 
 }  // namespace
 
-SchemaOutline ReadSchemaOutline(const std::vector<OutlineSource>& sources, const CatalogSet* catalogs) {
+SchemaOutline ReadSchemaOutline(const std::vector<OutlineSource>& sources, const CatalogSet* catalogs,
+                                MemoryBudget* budget) {
     SchemaOutline outline;
-    OutlineBuilder builder(outline);
-    Unheard unheard;
-    ReportingParser parser(nullptr, unheard, {.validate = false, .mode = ResourceResolver::Mode::Instance});
+    OutlineBuilder builder(outline, budget);
+    LimitWatch watch(outline, builder);
+    ReportingParser parser(nullptr, watch, {.validate = false, .mode = ResourceResolver::Mode::Instance});
+    std::optional<BudgetCharge> parserCharge;
+    if (budget) parserCharge.emplace(parser.Memory(), *budget);
     std::set<std::string> seen;
     std::vector<OutlineSource> pending(sources.rbegin(), sources.rend());
-    while (!pending.empty()) {
-        const OutlineSource source = std::move(pending.back());
+    while (!pending.empty() && !outline.breach) {
+        OutlineSource source = std::move(pending.back());
         pending.pop_back();
+        // A local file by its canonical path, as the loader opens it: the
+        // locations in a document reached through a symbolic link are taken
+        // against the folder it really is in.
+        if (source.base == source.path) source.path = source.base = CanonicalPath(source.path);
         if (!seen.insert(source.path).second) continue;
         outline.documents.push_back(source.path);
         builder.Begin(outline.documents.size() - 1);
-        parser.Attach(unheard, &builder);
-        ReadOne(parser, source.path);
+        parser.Attach(watch, &builder);
+        ReadOne(parser, source.path, outline, budget);
         for (const SchemaReference& reference : builder.References()) {
             const SchemaReferenceTarget target =
                 ResolveSchemaReference(reference.location, reference.space, source.base, catalogs);
             if (target.kind == SchemaReferenceTarget::Kind::Local) pending.push_back({target.where, target.where});
         }
     }
-    parser.Attach(unheard, nullptr);
+    parser.Attach(watch, nullptr);
     return outline;
 }
 

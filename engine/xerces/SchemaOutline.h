@@ -7,8 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "../com/ComTypes.h"
 
 namespace ostrel::xerces {
 
@@ -29,6 +32,9 @@ struct Particle {
     std::uint64_t line;
     std::uint64_t column;
     std::vector<std::size_t> children;  // indices into SchemaOutline::particles
+    // A wildcard with a list of namespaces is built as a choice of one
+    // wildcard per namespace: how many it stands for.
+    std::uint64_t alternatives = 1;
 
     bool IsGroup() const { return kind == Kind::Sequence || kind == Kind::Choice || kind == Kind::All; }
 };
@@ -43,10 +49,22 @@ struct ContentModel {
     std::size_t top = kNone;  // the model group it holds, if any
 };
 
+// A document of the set that goes beyond a limit every document is read
+// under (nesting, entity expansion). The loader's own reading of schema
+// documents has none of those limits, so such a set must not reach it.
+struct LimitBreach {
+    HRESULT code;
+    std::string message;
+    std::size_t document;
+    std::uint64_t line = 0;
+    std::uint64_t column = 0;
+};
+
 struct SchemaOutline {
     std::vector<std::string> documents;  // paths, in the order read
     std::vector<Particle> particles;
     std::vector<ContentModel> models;
+    std::optional<LimitBreach> breach;  // the first; reading ends there
 };
 
 // An include's, import's or redefine's schemaLocation, and an import's
@@ -57,6 +75,7 @@ struct SchemaReference {
 };
 
 class CatalogSet;
+class MemoryBudget;
 
 // A schema document to read: its local file, and the location its
 // references are taken against (the file itself, or the URL of a fetched
@@ -69,9 +88,12 @@ struct OutlineSource {
 // Reads the documents of `sources` and, from local files, whatever they
 // include, import or redefine, found as the loader finds them
 // (ResolveSchemaReference, through `catalogs`, may be null). A remote
-// document is not followed here: each fetched one is read by itself before
-// the loader sees it. Documents that cannot be read or are not well-formed
-// contribute what was read of them.
-SchemaOutline ReadSchemaOutline(const std::vector<OutlineSource>& sources, const CatalogSet* catalogs = nullptr);
+// document is not followed here: each fetched one is read before the
+// loader sees it, with the documents it joins. Documents that cannot be
+// read or are not well-formed contribute what was read of them: loading
+// them fails anyway. The parser's memory and the outline are counted
+// against `budget` (may be null) while they are read.
+SchemaOutline ReadSchemaOutline(const std::vector<OutlineSource>& sources, const CatalogSet* catalogs = nullptr,
+                                MemoryBudget* budget = nullptr);
 
 }  // namespace ostrel::xerces
