@@ -1,6 +1,6 @@
-// Schema patterns: every value gets the verdict the backtracking matcher
-// gives, in time that grows with the value's length only, and a pattern too
-// large to match that way is refused, by name, when the schema loads.
+// Schema patterns: a value gets the verdict the backtracking matcher gives
+// where that one is right, in time that grows with the value's length only,
+// and a pattern too large to match that way is named in a message.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -144,7 +144,7 @@ struct TimedCase {
 
 class PatternTimeTest : public ::testing::TestWithParam<TimedCase> {};
 
-TEST_P(PatternTimeTest, AnswersWithinTwoSeconds) {
+TEST_P(PatternTimeTest, AnswersRightWithinTwoSeconds) {
     OSTREL_NEEDS_OWN_PARSER();
     const TimedCase& c = GetParam();
     ScratchDir dir;
@@ -162,7 +162,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TimedCase{"NestedRepetition", "(a+)+b", Repeated("a", 28) + "!", false},
                       TimedCase{"LongRepeatedPair", "(ab)*", Repeated("ab", 100000), true},
                       TimedCase{"LongRepeatedChoice", "(ab|cd)*", Repeated("abcd", 50000), true},
-                      TimedCase{"LongRepeatedChoiceSpoiledAtTheEnd", "(ab|cd)*", Repeated("abcd", 50000) + "a", false}),
+                      TimedCase{"LongRepeatedChoiceSpoiledAtTheEnd", "(ab|cd)*", Repeated("abcd", 50000) + "a", false},
+                      // The backtracking matcher stopped at the first way
+                      // through ("d") and rejected the value.
+                      TimedCase{"WholeValueAfterAGreedyStart", "[^a]*(.{2,}[ac]*)?", "da", true},
+                      // The backtracking matcher overflowed its stack here.
+                      TimedCase{"RepeatedEmptyMatchRejected", "[ab]{1,}|([ac]*)*b*a", "cb", false},
+                      TimedCase{"RepeatedEmptyMatchAccepted", "[ab]{1,}|([ac]*)*b*a", "cca", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PatternSizeTest, TooManyCountedCopiesAreRefusedByName) {
