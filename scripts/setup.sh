@@ -10,7 +10,7 @@ packages_of() {
     package) echo desktop-file-utils appstream man-db bsdextrautils dpkg-dev ;;
     schemas) echo opensaml-schemas xmltooling-schemas ;;
     fuzz)  echo clang libclang-rt-14-dev ;;
-    bench) echo libxml2-utils hyperfine ;;
+    bench) echo libxml2-utils hyperfine valgrind ;;
     look)  echo xvfb xauth xdotool xclip imagemagick fonts-dejavu-core ;;
     *) echo "setup.sh: unknown group '$1'" >&2; exit 2 ;;
   esac

@@ -150,7 +150,9 @@ int WaitFor(pid_t child, bool kill) {
 
 }  // namespace
 
-ProgramResult RunProgram(const ProgramRun& run) {
+ProgramResult RunProgram(const ProgramRun& run) { return RunProgramUnder({}, run); }
+
+ProgramResult RunProgramUnder(const std::vector<std::string>& launcher, const ProgramRun& run) {
     std::signal(SIGPIPE, SIG_IGN);  // a program that stops reading its input must not end the test
     Pipe input = MakePipe(), output = MakePipe();
     Pipe errors = run.errorsToTerminal ? MakeTerminal() : MakePipe();
@@ -160,15 +162,17 @@ ProgramResult RunProgram(const ProgramRun& run) {
     actions.Attach(errors.write.get(), STDERR_FILENO);
     if (!run.folder.empty()) actions.ChangeFolder(run.folder);
 
-    std::vector<std::string> argumentTexts{OSTREL_CHECK_PROGRAM};
+    std::vector<std::string> argumentTexts = launcher;
+    argumentTexts.push_back(OSTREL_CHECK_PROGRAM);
     argumentTexts.insert(argumentTexts.end(), run.arguments.begin(), run.arguments.end());
     std::vector<std::string> environmentTexts = EnvironmentWith(run.environment);
     std::vector<char*> argv = Pointers(argumentTexts), envp = Pointers(environmentTexts);
 
     pid_t child = 0;
-    if (const int failed = ::posix_spawn(&child, OSTREL_CHECK_PROGRAM, actions.get(), nullptr, argv.data(), envp.data())) {
+    if (const int failed = ::posix_spawnp(&child, argumentTexts.front().c_str(), actions.get(), nullptr, argv.data(),
+                                          envp.data())) {
         errno = failed;
-        Fail("spawn " + std::string(OSTREL_CHECK_PROGRAM));
+        Fail("spawn " + argumentTexts.front());
     }
     input.read.Close();
     output.write.Close();

@@ -25,6 +25,10 @@ struct ProgramResult {
 // Kills the program when it runs longer than a minute.
 ProgramResult RunProgram(const ProgramRun& run);
 
+// The same, ostrel-check run by another program (looked up in PATH) given
+// with its arguments in `launcher`, such as valgrind.
+ProgramResult RunProgramUnder(const std::vector<std::string>& launcher, const ProgramRun& run);
+
 // The common case: arguments only, nothing on standard input.
 ProgramResult RunCheck(std::vector<std::string> arguments, std::string folder = {});
 
