@@ -13,7 +13,7 @@ for argument in "$@"; do
   esac
 done
 
-scripts/setup.sh build ui package schemas
+scripts/setup.sh build ui package schemas probe
 
 # Each pass is a CMake workflow (CMakePresets.json): configure, build, test.
 cmake --workflow --preset default

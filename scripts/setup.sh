@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a command needs, and only the missing ones.
-# Usage: scripts/setup.sh GROUP...   (groups: build, ui, package, schemas, fuzz, bench, look)
+# Usage: scripts/setup.sh GROUP...   (groups: build, ui, package, schemas, probe, fuzz, bench, look)
 set -euo pipefail
 
 packages_of() {
@@ -9,6 +9,7 @@ packages_of() {
     ui)    echo qt6-base-dev librsvg2-bin ;;
     package) echo desktop-file-utils appstream man-db bsdextrautils dpkg-dev ;;
     schemas) echo opensaml-schemas xmltooling-schemas ;;
+    probe) echo valgrind ;;
     fuzz)  echo clang libclang-rt-14-dev ;;
     bench) echo libxml2-utils hyperfine valgrind ;;
     look)  echo xvfb xauth xdotool xclip imagemagick fonts-dejavu-core ;;
