@@ -19,6 +19,16 @@ void AppendPosition(std::string& text, std::int32_t line, std::int32_t column) {
     text += std::to_string(column);
 }
 
+// A fatal error's or a warning's form: its words, its code, then the
+// message and the position on a line of its own.
+std::string FormatWithCode(std::string_view words, HRESULT code, std::string_view message, std::int32_t line,
+                           std::int32_t column) {
+    std::string text = std::string(words) + " (" + std::to_string(code) + ") - ";
+    text += message;
+    AppendPosition(text, line, column);
+    return text;
+}
+
 }  // namespace
 
 TMessageDetail MakeMessageDetail(TMessageKind kind, std::int32_t line, std::int32_t column, HRESULT code,
@@ -43,18 +53,12 @@ std::string FormatValidationError(std::int32_t line, std::string_view message) {
 
 std::string FormatValidationFatalError(HRESULT code, std::string_view message, std::int32_t line,
                                        std::int32_t column) {
-    std::string text = "XML Validation Fatal Error (" + std::to_string(code) + ") - ";
-    text += message;
-    AppendPosition(text, line, column);
-    return text;
+    return FormatWithCode("XML Validation Fatal Error", code, message, line, column);
 }
 
 std::string FormatValidationWarning(HRESULT code, std::string_view message, std::int32_t line,
                                     std::int32_t column) {
-    std::string text = "XML Validation Error (" + std::to_string(code) + ") - ";
-    text += message;
-    AppendPosition(text, line, column);
-    return text;
+    return FormatWithCode("XML Validation Error", code, message, line, column);
 }
 
 std::string FormattedText(const TMessageDetail& detail) {
