@@ -28,6 +28,17 @@ struct TMessageDetail {
     std::string Message;
     // The length of that path at the start of Message; 0 when not known.
     std::uint32_t PathLength = 0;
+    // For a report that the element's content model rejected one of its
+    // children: that child's index among the element's element children
+    // (from 0) and the line and column of its start tag (Line 0 when not
+    // known). Index -1 for any other report. The report's own line is the
+    // element's end tag, where the parser judges its children.
+    struct RejectedChildPlace {
+        std::int32_t Index = -1;
+        std::int32_t Line = 0;
+        std::int32_t Column = 0;
+    };
+    RejectedChildPlace RejectedChild = {};
 
     // The place the report is about; empty when not known.
     std::string_view ElementPath() const { return std::string_view(Message).substr(0, PathLength); }

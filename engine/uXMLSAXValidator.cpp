@@ -24,16 +24,23 @@ std::int32_t AskColumn(IVBSAXLocator* locator) {
     return column;
 }
 
-// The element path, where the report's locator knows one; a report
-// without it is still a report.
-std::string AskElementPath(IVBSAXLocator* locator) {
+// The place of the report, where its locator knows one; a report without
+// it is still a report.
+IReportPlace* AskPlace(IVBSAXLocator* locator) {
     void* served = nullptr;
-    if (!locator || FAILED(locator->QueryInterface(IID_IReportPlace, &served)) || !served) return {};
-    auto* place = static_cast<IReportPlace*>(served);
+    if (!locator || FAILED(locator->QueryInterface(IID_IReportPlace, &served)) || !served) return nullptr;
+    return static_cast<IReportPlace*>(served);
+}
+
+std::string AskElementPath(IReportPlace& place) {
     WideString path;
-    const HRESULT status = place->get_elementPath(&path);
-    place->Release();
-    return SUCCEEDED(status) ? ToNarrow(path) : std::string();
+    return SUCCEEDED(place.get_elementPath(&path)) ? ToNarrow(path) : std::string();
+}
+
+TMessageDetail::RejectedChildPlace AskRejectedChild(IReportPlace& place) {
+    TMessageDetail::RejectedChildPlace child;
+    if (FAILED(place.get_rejectedChild(&child.Index, &child.Line, &child.Column))) return {};
+    return child;
 }
 
 }  // namespace
@@ -103,7 +110,12 @@ void TSAXValidator::Record(TMessageDetail detail) {
 TMessageDetail TSAXValidator::DetailOf(TMessageKind kind, IVBSAXLocator* locator, WideView message, HRESULT code) {
     const std::int32_t line = AskLine(locator);
     const std::int32_t column = AskColumn(locator);
-    return MakeMessageDetail(kind, line, column, code, ToNarrow(message), AskElementPath(locator));
+    IReportPlace* place = AskPlace(locator);
+    if (!place) return MakeMessageDetail(kind, line, column, code, ToNarrow(message), {});
+    TMessageDetail detail = MakeMessageDetail(kind, line, column, code, ToNarrow(message), AskElementPath(*place));
+    detail.RejectedChild = AskRejectedChild(*place);
+    place->Release();
+    return detail;
 }
 
 HRESULT TSAXValidator::error(IVBSAXLocator* locator, WideView message, HRESULT code) {

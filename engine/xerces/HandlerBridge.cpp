@@ -51,9 +51,16 @@ void ParseLocator::Fix(std::uint64_t line, std::uint64_t column, std::u16string_
     elementPath_ = elementPath;
 }
 
+void ParseLocator::FixRejectedChild(std::size_t index, std::optional<ChildStarts::Place> start) {
+    rejectedChild_ = Clamped(index);
+    rejectedChildStart_ = start.value_or(ChildStarts::Place{0, 0});
+}
+
 void ParseLocator::Unfix() {
     fixed_ = false;
     elementPath_ = {};
+    rejectedChild_ = -1;
+    rejectedChildStart_ = {0, 0};
 }
 
 std::uint64_t ParseLocator::Line() const {
@@ -104,6 +111,14 @@ HRESULT ParseLocator::get_elementPath(WideString* path) {
     return S_OK;
 }
 
+HRESULT ParseLocator::get_rejectedChild(std::int32_t* index, std::int32_t* line, std::int32_t* column) {
+    if (!index || !line || !column) return E_POINTER;
+    *index = rejectedChild_;
+    *line = static_cast<std::int32_t>(rejectedChildStart_.line);
+    *column = static_cast<std::int32_t>(rejectedChildStart_.column);
+    return S_OK;
+}
+
 // AttributesView
 
 HRESULT AttributesView::QueryInterface(REFIID iid, void** object) {
@@ -148,7 +163,8 @@ HRESULT AttributesView::getValue(std::int32_t index, WideView* value) {
 
 HandlerBridge::HandlerBridge(IVBSAXContentHandler* content, IVBSAXErrorHandler* errors,
                              bool exhaustive, ElementPath& path, MemoryBudget& budget)
-    : content_(content), errors_(errors), exhaustive_(exhaustive), path_(path), budget_(budget) {
+    : content_(content), errors_(errors), exhaustive_(exhaustive), path_(path), childStarts_(budget),
+      budget_(budget) {
     path_.Restart();
 }
 
@@ -184,7 +200,7 @@ void HandlerBridge::DeliverLeftOut() {
     if (!errors_) return;
     for (const std::string& sentence : leftOut) {
         // About no element and no place in the document.
-        const HeldReport report{Severity::Warning, codes::kDocumentLeftOut, ToWide(sentence), 0, 0};
+        const HeldReport report{Severity::Warning, codes::kDocumentLeftOut, ToWide(sentence), 0, 0, kNoRejectedChild};
         Charge(report, report.message.size());
         reportLocator_.Fix(0, 0);
         const HRESULT status = errors_->ignorableWarning(&reportLocator_, report.message, report.code);
@@ -216,6 +232,7 @@ void HandlerBridge::startElement(const XMLCh* const uri, const XMLCh* const loca
     const WideView qualified = qname == localname ? local : ViewOf(qname);
     CountEvent();
     path_.Push(qualified, local);
+    childStarts_.Start(documentLocator_.Line(), documentLocator_.Column());
     if (!held_.empty()) DeliverHeld(&attrs);
     if (!content_) return;
     attributes_.Show(&attrs);
@@ -231,6 +248,7 @@ void HandlerBridge::endElement(const XMLCh* const uri, const XMLCh* const, const
     if (content_)
         Check(content_->endElement(UriView(uri), path_.CurrentLocalName(), path_.CurrentName()), "endElement");
     path_.Pop();
+    childStarts_.End();
 }
 
 // The parser keeps each namespace text at one address for the whole parse
@@ -273,8 +291,9 @@ void HandlerBridge::NoteFailure(HRESULT code, std::u16string_view message, std::
 }
 
 void HandlerBridge::Report(Severity severity, HRESULT code, std::u16string_view message,
-                           std::u16string_view, std::uint64_t line, std::uint64_t column) {
-    held_.push_back({severity, code, TidyMessage(message), line, column});
+                           std::u16string_view, std::uint64_t line, std::uint64_t column,
+                           std::size_t rejectedChild) {
+    held_.push_back({severity, code, TidyMessage(message), line, column, rejectedChild});
     // A fatal error ends the parse: nothing follows to wait for.
     if (severity == Severity::Fatal) DeliverHeld();
 }
@@ -317,6 +336,9 @@ void HandlerBridge::Deliver(const HeldReport& report, std::u16string_view path,
     if (!errors_) return;
     Charge(report, message.size());
     reportLocator_.Fix(report.line, report.column, place);
+    // Held until the end tag of the element whose child it is about.
+    if (report.rejectedChild != kNoRejectedChild)
+        reportLocator_.FixRejectedChild(report.rejectedChild, childStarts_.Child(report.rejectedChild));
     HRESULT status = S_OK;
     switch (report.severity) {
         case Severity::Warning: status = errors_->ignorableWarning(&reportLocator_, message, report.code); break;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "../MSXML6_TLB.h"
 #include "../com/LateBound.h"
 #include "../ReportPlace.h"
+#include "ChildStarts.h"
 #include "ElementPath.h"
 #include "MemoryBudget.h"
 #include "MessageText.h"
@@ -29,6 +31,9 @@ class ParseLocator final : public WithoutLateBinding<IVBSAXLocator>, public IRep
 public:
     void Follow(const xercesc::Locator* live) { live_ = live; }
     void Fix(std::uint64_t line, std::uint64_t column, std::u16string_view elementPath = {});
+    // Fixed at a report that the element's content model rejected a child:
+    // that child's index and where it started, until Unfix.
+    void FixRejectedChild(std::size_t index, std::optional<ChildStarts::Place> start);
     void Unfix();
     std::uint64_t Line() const;
     std::uint64_t Column() const;
@@ -41,10 +46,13 @@ public:
     HRESULT get_publicId(WideString* publicId) override;
     HRESULT get_systemId(WideString* systemId) override;
     HRESULT get_elementPath(WideString* path) override;
+    HRESULT get_rejectedChild(std::int32_t* index, std::int32_t* line, std::int32_t* column) override;
 
 private:
     const xercesc::Locator* live_ = nullptr;
     bool fixed_ = false;
+    std::int32_t rejectedChild_ = -1;
+    ChildStarts::Place rejectedChildStart_{0, 0};
     std::uint64_t line_ = 0;
     std::uint64_t column_ = 0;
     std::u16string_view elementPath_;
@@ -101,7 +109,8 @@ public:
 
     // ErrorSink
     void Report(Severity severity, HRESULT code, std::u16string_view message,
-                std::u16string_view systemId, std::uint64_t line, std::uint64_t column) override;
+                std::u16string_view systemId, std::uint64_t line, std::uint64_t column,
+                std::size_t rejectedChild) override;
 
     // A failure that ends the parse but came from outside the reports (an
     // entity limit, a refused resource): the error handler hears of it as a
@@ -130,6 +139,7 @@ private:
         std::u16string message;
         std::uint64_t line;
         std::uint64_t column;
+        std::size_t rejectedChild = kNoRejectedChild;
     };
     void Deliver(const HeldReport& report, std::u16string_view path, const AttributeIndex* attributes);
     void DeliverHeld(const xercesc::Attributes* attributes = nullptr);
@@ -162,6 +172,7 @@ private:
     ParseLocator reportLocator_;
     AttributesView attributes_;
     ElementPath& path_;
+    ChildStarts childStarts_;
     const XMLCh* lastUri_ = nullptr;
     WideView lastUriView_;
     std::vector<HeldReport> held_;

@@ -3,6 +3,7 @@
 #include <xercesc/framework/XMLEntityDecl.hpp>
 #include <xercesc/framework/XMLErrorCodes.hpp>
 #include <xercesc/framework/XMLValidityCodes.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/sax2/ContentHandler.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
@@ -234,7 +235,24 @@ void ReportingParser::error(const unsigned int errCode, const XMLCh* const msgDo
         text = explained;
     }
     sink_->Report(SeverityOf(errType), CodeOf(errCode, msgDomain), text,
-                 systemId ? std::u16string_view(systemId) : std::u16string_view(), lineNum, colNum);
+                 systemId ? std::u16string_view(systemId) : std::u16string_view(), lineNum, colNum,
+                 RejectedChild(errCode, msgDomain));
+}
+
+// Only the parser built from our source tells which child its content
+// model rejected; the system's library leaves the report without it.
+std::size_t ReportingParser::RejectedChild(unsigned errCode, const XMLCh* domain) const {
+#if OSTREL_OWN_PARSER
+    if (errCode == xercesc::XMLValid::ElementNotValidForContent && domain &&
+        std::u16string_view(domain) == XMLUni::fgValidityDomain) {
+        const XMLSize_t index = getRejectedChildIndex();
+        if (index != xercesc::XMLScanner::fgNoRejectedChild) return index;
+    }
+#else
+    (void)errCode;
+    (void)domain;
+#endif
+    return kNoRejectedChild;
 }
 
 // Each internal entity's full expansion is known when it is declared, so an
