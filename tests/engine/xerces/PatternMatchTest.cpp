@@ -184,7 +184,9 @@ TEST(PatternSizeTest, TooManyCountedCopiesAreRefusedByName) {
 
 // A pattern small enough to build but with many states alive at once along
 // a long value: the value gets an error naming the pattern instead of a
-// verdict that takes minutes.
+// verdict that takes minutes. Reaching the bound is itself millions of state
+// visits (about a second here, two on a loaded machine), so the time allowed
+// is the order of seconds, not the two seconds of the cases above.
 TEST(PatternSizeTest, TooManyLiveStatesAlongAValueAreReportedByName) {
     OSTREL_NEEDS_OWN_PARSER();
     ScratchDir dir;
@@ -193,7 +195,7 @@ TEST(PatternSizeTest, TooManyLiveStatesAlongAValueAreReportedByName) {
     const auto document = dir.Write("value.xml", "<v>" + Repeated("a", 200000) + "</v>");
     const auto started = std::chrono::steady_clock::now();
     EXPECT_TRUE(FAILED(rig.Parse(document).status));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::duration<double>(2.0 * kTimeScale));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::duration<double>(10.0 * kTimeScale));
     ASSERT_EQ(rig.errors->reports.size(), 1u);
     EXPECT_THAT(rig.errors->reports[0].message, HasSubstr("([a-z]{1,5000})*"));
 }
