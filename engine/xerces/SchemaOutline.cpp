@@ -284,6 +284,10 @@ void ReadOne(ReportingParser& parser, const std::string& path, SchemaOutline& ou
     } catch (const xercesc::XMLException&) {
     } catch (const xercesc::OutOfMemoryException&) {
         if (outline.breach) return;
+        if (parser.Memory().Cancelled()) {
+            outline.breach = LimitBreach{codes::kCancelled, "the load was cancelled", outline.documents.size() - 1};
+            return;
+        }
         outline.breach = budget && budget->Overrun()
                              ? LimitBreach{codes::kMemoryBudget, budget->OverrunText("it needs", "load"),
                                            outline.documents.size() - 1}
@@ -296,13 +300,14 @@ void ReadOne(ReportingParser& parser, const std::string& path, SchemaOutline& ou
 }  // namespace
 
 SchemaOutline ReadSchemaOutline(const std::vector<OutlineSource>& sources, const CatalogSet* catalogs,
-                                MemoryBudget* budget) {
+                                MemoryBudget* budget, const std::function<bool()>* cancelRequested) {
     SchemaOutline outline;
     OutlineBuilder builder(outline, budget);
     LimitWatch watch(outline, builder);
     ReportingParser parser(nullptr, watch, {.validate = false, .mode = ResourceResolver::Mode::Instance});
     std::optional<BudgetCharge> parserCharge;
     if (budget) parserCharge.emplace(parser.Memory(), *budget);
+    const CancelWatch cancelWatch(parser.Memory(), cancelRequested);
     std::set<std::string> seen;
     std::vector<OutlineSource> pending(sources.rbegin(), sources.rend());
     while (!pending.empty() && !outline.breach) {
