@@ -288,11 +288,12 @@ std::optional<OccurrenceRefusal> CheckOutline(const SchemaOutline& outline) {
 std::optional<OccurrenceRefusal> CheckOccurrenceBounds(const std::vector<SchemaSource>& sources,
                                                        const CatalogSet* catalogs,
                                                        const std::vector<OutlineSource>& fetched,
-                                                       MemoryBudget* budget) {
+                                                       MemoryBudget* budget,
+                                                       const std::function<bool()>* cancelRequested) {
     std::vector<OutlineSource> documents;
     for (const SchemaSource& source : sources) documents.push_back({source.path, source.path});
     documents.insert(documents.end(), fetched.begin(), fetched.end());
-    return CheckOutline(ReadSchemaOutline(documents, catalogs, budget));
+    return CheckOutline(ReadSchemaOutline(documents, catalogs, budget, cancelRequested));
 }
 
 }  // namespace ostrel::xerces

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,10 +54,12 @@ class MemoryBudget;
 // beyond a limit of every document (nesting, entity expansion) refuses the
 // set: the parser's own reading of schema documents would not stop there.
 // Reading them counts against `budget` (may be null), and going over it
-// refuses the set too.
+// refuses the set too; so does a yes of `cancelRequested` (may be null),
+// with codes::kCancelled.
 std::optional<OccurrenceRefusal> CheckOccurrenceBounds(const std::vector<SchemaSource>& sources,
                                                        const CatalogSet* catalogs = nullptr,
                                                        const std::vector<OutlineSource>& fetched = {},
-                                                       MemoryBudget* budget = nullptr);
+                                                       MemoryBudget* budget = nullptr,
+                                                       const std::function<bool()>* cancelRequested = nullptr);
 
 }  // namespace ostrel::xerces

@@ -51,9 +51,27 @@ xercesc::MemoryManager* PooledMemory::getExceptionMemoryManager() {
     return xercesc::XMLPlatformUtils::fgMemoryManager;
 }
 
+void PooledMemory::WatchCancel(const std::function<bool()>* cancelRequested) {
+    cancelRequested_ = cancelRequested && *cancelRequested ? cancelRequested : nullptr;
+    requestsUntilAsk_ = cancelRequested_ ? kRequestsPerCancelAsk : kNeverAsk;
+    cancelled_ = false;
+}
+
+// Fails once, at the first ask after the hook said yes: the parser's
+// clean-up after the failure must be able to take memory again.
+void PooledMemory::AskCancel() {
+    requestsUntilAsk_ = cancelRequested_ && !cancelled_ ? kRequestsPerCancelAsk : kNeverAsk;
+    if (requestsUntilAsk_ == kNeverAsk || !(*cancelRequested_)()) return;
+    cancelled_ = true;
+    requestsUntilAsk_ = kNeverAsk;
+    throw xercesc::OutOfMemoryException();
+}
+
 // A small block of a size given back before is the common case: it is
 // taken off its free list here, everything else in TakeNewSmall or TakeLarge.
 void* PooledMemory::allocate(XMLSize_t size) {
+    if (--requestsUntilAsk_ == 0) [[unlikely]]
+        AskCancel();
     constexpr std::size_t kLargestSmall = (kClasses - 1) * kGrain - sizeof(Header);
     if (size <= kLargestSmall) {
         const std::size_t sizeClass = (size + sizeof(Header) + kGrain - 1) / kGrain;
@@ -103,7 +121,11 @@ void* PooledMemory::TakeNewSmall(std::size_t sizeClass) {
     return BlockOf(chunk);
 }
 
+// Large blocks are asked for seldom, but in long stretches with few small
+// ones (the schema documents' DOM takes its nodes from large blocks), so
+// each also asks the cancel hook.
 void* PooledMemory::TakeLarge(std::size_t size) {
+    if (cancelRequested_) AskCancel();
     if (size > kMaxBlockBytes) throw xercesc::OutOfMemoryException();
     const std::size_t units = (size + sizeof(Header) + kGrain - 1) / kGrain;
     if (budget_ && !budget_->Take(units * kGrain)) throw xercesc::OutOfMemoryException();

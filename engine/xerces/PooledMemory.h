@@ -18,11 +18,18 @@
 // What is taken from the heap can be counted against a MemoryBudget; a
 // request beyond it fails with "out of memory" like any other.
 //
+// A cancel hook can be watched: the parser asks for memory all through its
+// long loops (reading schema documents, building content models), so a
+// request now and then asks the hook, and the first request after it said
+// yes fails with "out of memory", which ends what the parser is doing.
+//
 // One manager per parser or grammar pool, used by one thread at a time.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +60,12 @@ public:
     // when what is held already exceeds it.
     bool ChargeTo(MemoryBudget* budget);
 
+    // Asks `cancelRequested` (null: nothing) every few requests from now on;
+    // it must outlive the watch.
+    void WatchCancel(const std::function<bool()>* cancelRequested);
+    // Whether a request failed because the hook said yes.
+    bool Cancelled() const { return cancelled_; }
+
 private:
     // A block's size class is its size with header, in steps of kGrain.
     static constexpr std::size_t kGrain = 16;
@@ -68,6 +81,7 @@ private:
     // Out of line, so that taking a reused block needs no registers saved.
     [[gnu::noinline]] void* TakeNewSmall(std::size_t sizeClass);
     [[gnu::noinline]] void* TakeLarge(std::size_t size);
+    [[gnu::noinline]] void AskCancel();
     std::byte* Carve(std::size_t bytes);
 
     // The part of a slab that new blocks of one size are carved from.
@@ -84,6 +98,26 @@ private:
     std::size_t left_ = 0;
     std::size_t largeBytes_ = 0;
     MemoryBudget* budget_ = nullptr;
+
+    static constexpr std::uint64_t kRequestsPerCancelAsk = 256;
+    static constexpr std::uint64_t kNeverAsk = ~std::uint64_t{0};
+    const std::function<bool()>* cancelRequested_ = nullptr;
+    std::uint64_t requestsUntilAsk_ = kNeverAsk;
+    bool cancelled_ = false;
+};
+
+// Watches a cancel hook on a memory while this lives.
+class CancelWatch {
+public:
+    CancelWatch(PooledMemory& memory, const std::function<bool()>* cancelRequested) : memory_(memory) {
+        memory_.WatchCancel(cancelRequested);
+    }
+    ~CancelWatch() { memory_.WatchCancel(nullptr); }
+    CancelWatch(const CancelWatch&) = delete;
+    CancelWatch& operator=(const CancelWatch&) = delete;
+
+private:
+    PooledMemory& memory_;
 };
 
 // Counts a memory against a budget while this lives.

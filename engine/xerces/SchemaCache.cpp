@@ -131,7 +131,9 @@ HRESULT XMLSchemaCache60::Add(WideView namespaceURI, const std::string& location
     skipped_ = loaded.skipped;
     errors_ = loaded.errors;
     if (!loaded.pool) {
-        lastFailure_ = Failure{added, loaded.code, loaded.description, loaded.skipped, loaded.errors};
+        // A cancelled load says nothing about the schema: the next run loads it again.
+        if (loaded.code != codes::kCancelled)
+            lastFailure_ = Failure{added, loaded.code, loaded.description, loaded.skipped, loaded.errors};
         return FailWith(loaded.code, loaded.description);
     }
     lastFailure_.reset();

@@ -1,5 +1,6 @@
 #include "SchemaLoader.h"
 
+#include <functional>
 #include <new>
 #include <optional>
 
@@ -103,6 +104,14 @@ public:
     PooledMemory& Memory() { return memory_; }
 };
 
+// A cancelled load tells nothing about the schema.
+SchemaLoadResult CancelledLoad(const SchemaSource& source) {
+    SchemaLoadResult result;
+    result.code = codes::kCancelled;
+    result.description = "The schema '" + source.shownPath + "' was not loaded: the load was cancelled";
+    return result;
+}
+
 }  // namespace
 
 void PoolDeleter::operator()(xercesc::XMLGrammarPool* pool) const { delete pool; }
@@ -114,8 +123,12 @@ SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources, const Cat
     SchemaLoadResult result;
     // Declared before the memories it counts, so that it outlives them.
     MemoryBudget budget(memoryLimit > 0 ? memoryLimit : DefaultMemoryLimit());
+    // The run's cancel hook, which the cache hands over with the fetch
+    // choice, is asked all through the load, not only during transfers.
+    const std::function<bool()>* cancelRequested = fetching ? &fetching->cancelRequested : nullptr;
     // Refused before the parser sees it: building such a model would not end.
-    if (auto refusal = CheckOccurrenceBounds(sources, catalogs, {}, &budget)) {
+    if (auto refusal = CheckOccurrenceBounds(sources, catalogs, {}, &budget, cancelRequested)) {
+        if (refusal->code == codes::kCancelled) return CancelledLoad(sources.front());
         LoadErrors errors;
         errors.Report(Severity::Fatal, refusal->code, ToWide(refusal->message), ToWide(refusal->document),
                       refusal->line, refusal->column, kNoRejectedChild);
@@ -142,9 +155,12 @@ SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources, const Cat
         const BudgetCharge loaderCharge(loader.Memory(), budget);
         if (!grammarCharge.Charged() || !loaderCharge.Charged())
             errors.Fail(codes::kMemoryBudget, budget.OverrunText("it needs", "load"));
+        const CancelWatch grammarWatch(MemoryOf(*pool), cancelRequested);
+        const CancelWatch loaderWatch(loader.Memory(), cancelRequested);
         for (const SchemaSource& source : sources) {
             if (!errors.Any()) LoadOne(loader, source, errors, budget);
             result.skipped = loader.Resolver().Skipped();
+            if (MemoryOf(*pool).Cancelled() || loader.Memory().Cancelled()) return CancelledLoad(source);
             if (errors.Any()) {
                 result.code = errors.Code();
                 result.description = errors.Describe(source, result.skipped);

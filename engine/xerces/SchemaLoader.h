@@ -49,7 +49,8 @@ class CatalogSet;
 struct FetchSetup;
 
 // `fetching` (may be null) says whether and how remote schema documents are
-// fetched. The memory the load takes, the parser's and the grammar's, is
+// fetched; its cancel hook is asked all through the load, which it ends
+// with codes::kCancelled. The memory the load takes, the parser's and the grammar's, is
 // bounded by `memoryLimit` bytes (0: the default limit of a parse).
 SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources, const CatalogSet* catalogs = nullptr,
                              const FetchSetup* fetching = nullptr, std::uint64_t memoryLimit = 0);

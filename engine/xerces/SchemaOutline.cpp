@@ -87,7 +87,8 @@ std::string Attribute(const xercesc::Attributes& attributes, const char16_t* nam
 // the elements in the schema namespace and it keeps their particles.
 class OutlineBuilder final : public xercesc::DefaultHandler {
 public:
-    OutlineBuilder(SchemaOutline& outline, MemoryBudget* budget) : outline_(outline), budget_(budget) {}
+    OutlineBuilder(SchemaOutline& outline, MemoryBudget* budget, const std::function<bool()>* cancelRequested)
+        : outline_(outline), budget_(budget), cancelRequested_(cancelRequested && *cancelRequested ? cancelRequested : nullptr) {}
     ~OutlineBuilder() override {
         if (budget_) budget_->Give(charged_);
     }
@@ -108,6 +109,7 @@ public:
 
     void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const,
                       const xercesc::Attributes& attributes) override {
+        AskCancel();
         Frame frame;
         if (uri && kSchemaNamespace == uri) {
             const std::u16string_view name(localname);
@@ -221,6 +223,18 @@ private:
         throw ParseStop{codes::kMemoryBudget, {}};
     }
 
+    // Reading a document takes few blocks of the parser's memory, which then
+    // seldom asks the cancel hook: elements ask it too.
+    void AskCancel() {
+        constexpr unsigned kElementsPerAsk = 256;
+        if (!cancelRequested_ || ++elementsSinceAsk_ < kElementsPerAsk) return;
+        elementsSinceAsk_ = 0;
+        if (!(*cancelRequested_)()) return;
+        if (!outline_.breach)
+            outline_.breach = LimitBreach{codes::kCancelled, "the load was cancelled", document_, Line(), Column()};
+        throw ParseStop{codes::kCancelled, {}};
+    }
+
 public:
     std::uint64_t Line() const { return locator_ ? locator_->getLineNumber() : 0; }
     std::uint64_t Column() const { return locator_ ? locator_->getColumnNumber() : 0; }
@@ -228,6 +242,8 @@ public:
 private:
     SchemaOutline& outline_;
     MemoryBudget* budget_;
+    const std::function<bool()>* cancelRequested_;
+    unsigned elementsSinceAsk_ = 0;
     std::size_t charged_ = 0;
     std::size_t document_ = 0;
     const xercesc::Locator* locator_ = nullptr;
@@ -284,6 +300,10 @@ void ReadOne(ReportingParser& parser, const std::string& path, SchemaOutline& ou
     } catch (const xercesc::XMLException&) {
     } catch (const xercesc::OutOfMemoryException&) {
         if (outline.breach) return;
+        if (parser.Memory().Cancelled()) {
+            outline.breach = LimitBreach{codes::kCancelled, "the load was cancelled", outline.documents.size() - 1};
+            return;
+        }
         outline.breach = budget && budget->Overrun()
                              ? LimitBreach{codes::kMemoryBudget, budget->OverrunText("it needs", "load"),
                                            outline.documents.size() - 1}
@@ -296,13 +316,14 @@ void ReadOne(ReportingParser& parser, const std::string& path, SchemaOutline& ou
 }  // namespace
 
 SchemaOutline ReadSchemaOutline(const std::vector<OutlineSource>& sources, const CatalogSet* catalogs,
-                                MemoryBudget* budget) {
+                                MemoryBudget* budget, const std::function<bool()>* cancelRequested) {
     SchemaOutline outline;
-    OutlineBuilder builder(outline, budget);
+    OutlineBuilder builder(outline, budget, cancelRequested);
     LimitWatch watch(outline, builder);
     ReportingParser parser(nullptr, watch, {.validate = false, .mode = ResourceResolver::Mode::Instance});
     std::optional<BudgetCharge> parserCharge;
     if (budget) parserCharge.emplace(parser.Memory(), *budget);
+    const CancelWatch cancelWatch(parser.Memory(), cancelRequested);
     std::set<std::string> seen;
     std::vector<OutlineSource> pending(sources.rbegin(), sources.rend());
     while (!pending.empty() && !outline.breach) {

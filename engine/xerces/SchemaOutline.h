@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -92,8 +93,11 @@ struct OutlineSource {
 // loader sees it, with the documents it joins. Documents that cannot be
 // read or are not well-formed contribute what was read of them: loading
 // them fails anyway. The parser's memory and the outline are counted
-// against `budget` (may be null) while they are read.
+// against `budget` (may be null) while they are read; `cancelRequested`
+// (may be null) is asked all the while, and a yes ends the reading with a
+// breach of code codes::kCancelled.
 SchemaOutline ReadSchemaOutline(const std::vector<OutlineSource>& sources, const CatalogSet* catalogs = nullptr,
-                                MemoryBudget* budget = nullptr);
+                                MemoryBudget* budget = nullptr,
+                                const std::function<bool()>* cancelRequested = nullptr);
 
 }  // namespace ostrel::xerces

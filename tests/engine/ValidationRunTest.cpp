@@ -1,5 +1,6 @@
 // The validation run that the window and the command line share: its
 // verdicts, its report, and the outcome as data.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -283,6 +284,42 @@ TEST_F(ValidateAndReportTest, CancelFoundBetweenEventsStopsTheRun) {
     ASSERT_TRUE(outcome.Messages);
     EXPECT_EQ(CountErrors(*outcome.Messages), 1u) << outcome.Report;
 }
+
+// A cancel while the schema loads ends the run at once, as cancelled,
+// whether it comes while the documents are first measured or while the
+// parser reads the types; the schema is not taken for broken, so the next
+// run loads and uses it.
+class CancelledLoadTest : public ValidateAndReportTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CancelledLoadTest, EndsTheRunSoon) {
+    using Clock = std::chrono::steady_clock;
+    const std::string schema = dir.Write("slow.xsd", SlowLoadingSchema(12'000));
+    const std::string doc = dir.Write("doc.xml", "<r/>");
+    std::vector<TRunProgress::TStage> stages;
+    TRunRequest request;
+    request.DocumentPath = doc;
+    request.ShownName = "shown.xml";
+    request.SchemaPaths = {schema};
+    request.Hooks.OnProgress = [&](const TRunProgress& progress) { stages.push_back(progress.Stage); };
+    const Clock::time_point cancelAt = Clock::now() + std::chrono::milliseconds(GetParam());
+    request.Hooks.CancelRequested = [&] { return Clock::now() >= cancelAt; };
+
+    const TRunOutcome outcome = ValidateAndReport(reader, request);
+    const auto late = std::chrono::duration<double, std::milli>(Clock::now() - cancelAt).count();
+    EXPECT_TRUE(outcome.Cancelled) << outcome.Report;
+    EXPECT_EQ(outcome.Verdict, TRunVerdict::Failed);
+    EXPECT_LT(late, 100 * kTimeScale) << "milliseconds from the cancel to the run's end";
+    EXPECT_EQ(stages, std::vector{TRunProgress::TStage::LoadingSchema}) << "the document was never read";
+    EXPECT_EQ(outcome.Report, "Validation of the XML File, shown.xml, was cancelled after 0 of 4 bytes; "
+                              "0 errors found so far:\r\n\r\n");
+    EXPECT_TRUE(boxes.shown.empty()) << "a cancel is no error to show";
+
+    const TRunOutcome next = ValidateAndReport(reader, doc, schema);
+    EXPECT_EQ(next.Verdict, TRunVerdict::Valid) << next.Report;
+}
+
+// Milliseconds after the start of the run.
+INSTANTIATE_TEST_SUITE_P(CancelAfter, CancelledLoadTest, ::testing::Values(0, 20, 200));
 
 }  // namespace
 }  // namespace ostrel::test

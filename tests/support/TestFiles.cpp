@@ -10,6 +10,18 @@ std::filesystem::path ExamplesDir() { return OSTREL_EXAMPLES_DIR; }
 
 std::string Example(std::string_view name) { return (ExamplesDir() / name).string(); }
 
+std::string SlowLoadingSchema(int types) {
+    std::string text = "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='r'/>\n";
+    for (int i = 0; i < types; ++i) {
+        const std::string n = std::to_string(i);
+        text += "<xs:complexType name='t" + n + "'><xs:sequence><xs:element name='a" + n +
+                "' type='xs:string'/><xs:element name='b" + n +
+                "' type='xs:int' minOccurs='0'/></xs:sequence><xs:attribute name='c' type='xs:token'/>"
+                "</xs:complexType>\n";
+    }
+    return text + "</xs:schema>";
+}
+
 ScratchDir::ScratchDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "ostrel-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder");

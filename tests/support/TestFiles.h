@@ -23,6 +23,11 @@ inline constexpr bool kOwnParser = OSTREL_OWN_PARSER;
 std::filesystem::path ExamplesDir();
 std::string Example(std::string_view name);
 
+// A valid schema of `types` named complex types besides its element 'r':
+// one whose load takes long in any build, for the parser reads and checks
+// every type (about a second for 10,000 in a release build).
+std::string SlowLoadingSchema(int types);
+
 class ScratchDir {
 public:
     ScratchDir();

@@ -171,6 +171,35 @@ INSTANTIATE_TEST_SUITE_P(
         CancelWay{"WindowClosed", [](TOstrelMain& w) { w.close(); }, true}),
     [](const ::testing::TestParamInfo<CancelWay>& info) { return std::string(info.param.name); });
 
+// A cancel while "Loading the schema" is shown ends the run at once, as
+// cancelled, instead of when the schema is loaded.
+TEST_F(WindowTest, CancelWhileTheSchemaLoadsEndsTheRunAtOnce) {
+    ScratchDir dir;
+    const std::string schema = dir.Write("slow.xsd", SlowLoadingSchema(30'000));
+    const std::string document = dir.Write("doc.xml", "<r/>");
+    QElapsedTimer clock;
+    qint64 cancelledAtMs = -1;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!window.Validating() || cancelledAtMs >= 0 || !window.statusBar()->isVisible()) return;
+        if (!window.RunStatus->Text()->text().startsWith(QStringLiteral("Loading the schema"))) return;
+        cancelledAtMs = clock.elapsed();
+        QTest::mouseClick(window.bbtValidate, Qt::LeftButton);
+    });
+    watch.start();
+    clock.start();
+    Validate(Q(document), Q(schema));
+    const qint64 endedAtMs = clock.elapsed();
+
+    ASSERT_GE(cancelledAtMs, 0) << "the run ended before its schema load was seen";
+    EXPECT_LT(endedAtMs - cancelledAtMs, 100 * kTimeScale) << "from the cancel to the run's end";
+    EXPECT_EQ(Shown(), AsShown("Validation of the XML File, " + document + ", was cancelled after 0 of 4 bytes; "
+                               "0 errors found so far:\r\n\r\n"));
+    EXPECT_FALSE(window.statusBar()->isVisible());
+    EXPECT_EQ(window.bbtValidate->text(), QStringLiteral("Validate"));
+}
+
 // Counts the times a widget is shown.
 class ShowCounter : public QObject {
 public:
