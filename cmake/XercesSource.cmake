@@ -21,7 +21,9 @@ enable_language(C)
 set(source ${PROJECT_SOURCE_DIR}/third_party/xerces-c)
 if(OSTREL_FUZZ)
   set(default_folder ${PROJECT_BINARY_DIR}/xerces)
-  set(flags "-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer")
+  # Undefined behaviour in the parser stops the fuzzer as it does in our
+  # code: a fault that is only printed is not a finding.
+  set(flags "-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer")
 else()
   set(default_folder ${PROJECT_SOURCE_DIR}/build/xerces)
   set(flags "")
