@@ -4,6 +4,7 @@
 // takes a link against its page.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,8 +24,11 @@ std::string SchemeOf(std::string_view location);
 bool IsFetchableUrl(std::string_view location);
 
 // `reference` (absolute, "//host/...", "/path" or a relative path) taken
-// against the absolute URL `base`, with "." and ".." segments removed.
-std::string ResolveUrl(std::string_view base, std::string_view reference);
+// against the absolute URL `base`, with "." and ".." segments removed;
+// nothing when either is not a URI reference (a port that is not a number).
+// Both are kept as written otherwise: a space or a byte that is not ASCII
+// stays one, and escapes stay escaped.
+std::optional<std::string> ResolveUrl(std::string_view base, std::string_view reference);
 
 // Whether a path has a "." or ".." segment.
 bool HasDotSegment(std::string_view path);
