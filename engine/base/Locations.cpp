@@ -203,6 +203,8 @@ bool IsRemoteLocation(std::string_view location) {
     return scheme.size() >= 2 && scheme != "file" && location.substr(scheme.size()).starts_with("://");
 }
 
+std::string FileUrlOf(std::string_view path) { return "file://" + Escaped(path, "/"); }
+
 std::string LocalPathOf(std::string_view location, std::string_view base) {
     if (HasFileScheme(location)) return PathOfFileUrl(location);
     if (location.starts_with('/') || base.empty()) return std::string(location);

@@ -17,6 +17,10 @@ bool IsRemoteLocation(std::string_view location);
 // `base` (itself a path or file: URL; empty means the working folder).
 std::string LocalPathOf(std::string_view location, std::string_view base = {});
 
+// The file: URL of the local `path` (absolute), every byte of a name but
+// the unreserved characters escaped.
+std::string FileUrlOf(std::string_view path);
+
 // The scheme of `location` in lower case ("http"), or empty when it has none.
 std::string SchemeOf(std::string_view location);
 
