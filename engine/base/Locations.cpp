@@ -203,7 +203,9 @@ bool IsRemoteLocation(std::string_view location) {
     return scheme.size() >= 2 && scheme != "file" && location.substr(scheme.size()).starts_with("://");
 }
 
-std::string FileUrlOf(std::string_view path) { return "file://" + Escaped(path, "/"); }
+std::string UriPathOf(std::string_view path) { return Escaped(path, "/"); }
+
+std::string FileUrlOf(std::string_view path) { return "file://" + UriPathOf(path); }
 
 std::string LocalPathOf(std::string_view location, std::string_view base) {
     if (HasFileScheme(location)) return PathOfFileUrl(location);

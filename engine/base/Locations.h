@@ -17,8 +17,12 @@ bool IsRemoteLocation(std::string_view location);
 // `base` (itself a path or file: URL; empty means the working folder).
 std::string LocalPathOf(std::string_view location, std::string_view base = {});
 
-// The file: URL of the local `path` (absolute), every byte of a name but
-// the unreserved characters escaped.
+// `path` as a URI path: every byte but '/' and the unreserved characters
+// escaped, so that spaces, '#', '?', '%', ':' and bytes that are not UTF-8
+// survive, and a relative one is never taken for a scheme.
+std::string UriPathOf(std::string_view path);
+
+// The file: URL of the local absolute `path`.
 std::string FileUrlOf(std::string_view path);
 
 // The scheme of `location` in lower case ("http"), or empty when it has none.

@@ -119,6 +119,20 @@ TEST(LocationsTest, LocalPathsAreTheBytesNamed) {
         EXPECT_EQ(LocalPathOf(c.location, c.base), c.path) << c.location << " in " << c.base;
 }
 
+TEST(LocationsTest, APathAsAUriKeepsEveryByteAndReadsBackTheSame) {
+    const Case cases[] = {
+        {"a b#c?%41:d/caf\xE9 (1)@x.xml", "a%20b%23c%3F%2541%3Ad/caf%E9%20(1)@x.xml"},
+        {"/tmp/100%/x[1].xsd", "/tmp/100%25/x%5B1%5D.xsd"},
+        {"notes:1.xml", "notes%3A1.xml"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UriPathOf(c.reference), c.resolved) << c.reference;
+        EXPECT_EQ(SchemeOf(UriPathOf(c.reference)), "") << c.reference;
+        const std::string absolute = c.reference[0] == '/' ? c.reference : "/" + std::string(c.reference);
+        EXPECT_EQ(LocalPathOf(FileUrlOf(absolute)), absolute) << c.reference;
+    }
+}
+
 TEST(LocationsTest, OnlyALocationWithAnAuthorityIsRemote) {
     const struct {
         const char* location;
