@@ -110,18 +110,26 @@ std::string WithDotsDecoded(std::string_view path) {
     return out;
 }
 
-// libxml2's xmlNormalizeURIPath folds an empty segment away ("/a//../x" is
-// "/x" to it, "/a/x" to RFC 3986, which keeps "//") and leaves nothing of
-// "/..": each empty segment holds a byte that escaped text never holds
-// while it works, and the root stays.
-std::string NormalizedPath(std::string_view path) {
-    constexpr char kEmptySegment = '\x01';
-    std::string work;
-    for (const char c : Escaped(path, "/")) {
-        if (c == '/' && !work.empty() && work.back() == '/') work.push_back(kEmptySegment);
-        work.push_back(c);
+// libxml2 folds an empty segment away as it takes dot segments out
+// ("/a//../x" is "/x" to it and "/a/x" to RFC 3986; "x//y" loses its "//"),
+// in xmlNormalizeURIPath and in xmlBuildURI: while it works, each empty
+// segment holds this byte, which no location handed to it holds.
+constexpr char kEmptySegment = '\x01';
+
+std::string WithEmptySegmentsMarked(std::string_view path) {
+    std::string marked;
+    for (const char c : path) {
+        if (c == '/' && !marked.empty() && marked.back() == '/') marked.push_back(kEmptySegment);
+        marked.push_back(c);
     }
-    if (work.ends_with('/')) work.push_back(kEmptySegment);
+    if (marked.ends_with('/')) marked.push_back(kEmptySegment);
+    return marked;
+}
+
+// `path` without dot segments; the root stays, where libxml2 leaves
+// nothing of "/..".
+std::string NormalizedPath(std::string_view path) {
+    std::string work = WithEmptySegmentsMarked(Escaped(path, "/"));
     xmlNormalizeURIPath(work.data());
     work.resize(std::char_traits<char>::length(work.c_str()));
     std::erase(work, kEmptySegment);
@@ -132,6 +140,19 @@ std::string NormalizedPath(std::string_view path) {
 void ReplacePath(xmlURI& uri, const std::string& path) {
     xmlFree(uri.path);
     uri.path = Taken(xmlStrdup(AsXml(path.c_str()))).release();
+}
+
+// The URI escaped, its empty segments marked, for xmlBuildURI.
+std::string MarkedForBuilding(xmlURI& uri) {
+    if (uri.path) ReplacePath(uri, WithEmptySegmentsMarked(uri.path));
+    return Taken(xmlSaveUri(&uri)).get();
+}
+
+std::string WithoutMarks(std::string built) {
+    constexpr std::string_view kEscapedMark = "%01";
+    for (std::size_t at = built.find(kEscapedMark); at != std::string::npos; at = built.find(kEscapedMark, at))
+        built.erase(at, kEscapedMark.size());
+    return built;
 }
 
 }  // namespace
@@ -179,16 +200,19 @@ bool IsFetchableUrl(std::string_view location) {
 
 std::optional<std::string> ResolveUrl(std::string_view base, std::string_view reference) {
     if (!SchemeOf(reference).empty()) return std::string(reference);
-    const auto escapedBase = EscapedForParser(base);
-    auto escapedReference = EscapedForParser(reference);
+    // A control byte is no part of a URL, and this one marks empty segments.
+    if (base.find(kEmptySegment) != std::string_view::npos || reference.find(kEmptySegment) != std::string_view::npos)
+        return std::nullopt;
+    const ParsedUri from = Parsed(base);
+    ParsedUri to = Parsed(reference);
     // A first segment with a colon ("1a:b.xsd") is not a scheme; RFC 3986
     // writes such a path with "./" before it.
-    if (!escapedReference && !reference.starts_with('/')) escapedReference = EscapedForParser("./" + std::string(reference));
-    if (!escapedBase || !escapedReference) return std::nullopt;
-    const LibraryText built = Taken(xmlBuildURI(AsXml(escapedReference->c_str()), AsXml(escapedBase->c_str())));
+    if (!to && !reference.starts_with('/')) to = Parsed("./" + std::string(reference));
+    if (!from || !to) return std::nullopt;
+    const LibraryText built = Taken(xmlBuildURI(AsXml(MarkedForBuilding(*to).c_str()), AsXml(MarkedForBuilding(*from).c_str())));
     // libxml2 leaves an absolute path ("/a/../b") and a "//host/a/../b" as
     // written, and "%2E%2E" is a ".." too.
-    const ParsedUri uri = Parsed(WithoutDotSegments(PercentDecoded(built.get())));
+    const ParsedUri uri = Parsed(WithoutDotSegments(PercentDecoded(WithoutMarks(built.get()))));
     if (!uri) return std::nullopt;
     // "../.." from "http://host/a/b" is the root, where libxml2 loses the '/'.
     if (uri->server && !uri->path) ReplacePath(*uri, "/");

@@ -41,13 +41,19 @@ TEST(LocationsTest, ReferencesAreTakenAgainstTheBase) {
         {"1a:b.xsd", "http://example.org/schemas/v1/1a:b.xsd"},
         {"%2e%2e/%2E%2E/x.xsd", "http://example.org/x.xsd"},
         {"..%2F..%2Fx.xsd", "http://example.org/schemas/v1/..%2F..%2Fx.xsd"},
+        {"x//y.xsd", "http://example.org/schemas/v1/x//y.xsd"},
+        {"x//../y.xsd", "http://example.org/schemas/v1/x/y.xsd"},
+        {"x/", "http://example.org/schemas/v1/x/"},
+        {"%01.xsd", "http://example.org/schemas/v1/%01.xsd"},
     };
     for (const Case& c : cases) EXPECT_EQ(ResolveUrl(base, c.reference), c.resolved) << c.reference;
     EXPECT_EQ(ResolveUrl("http://[::1]:8080/s/m.xsd", "x.xsd"), "http://[::1]:8080/s/x.xsd");
+    EXPECT_EQ(ResolveUrl("http://example.org/a//b/m.xsd", "x.xsd"), "http://example.org/a//b/x.xsd");
+    EXPECT_EQ(ResolveUrl("http://example.org/a//b/m.xsd", "../x.xsd"), "http://example.org/a//x.xsd");
 }
 
 TEST(LocationsTest, AReferenceThatIsNoUrlIsNotResolved) {
-    for (const char* reference : {"//other.org:port/o.xsd", "//[::1/o.xsd"})
+    for (const char* reference : {"//other.org:port/o.xsd", "//[::1/o.xsd", "a\x01.xsd"})
         EXPECT_EQ(ResolveUrl("http://example.org/main.xsd", reference), std::nullopt) << reference;
 }
 
