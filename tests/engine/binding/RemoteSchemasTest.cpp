@@ -198,6 +198,15 @@ TEST_F(RemoteSchemasTest, ARemoteDocumentCannotNameALocalFile) {
     EXPECT_THAT(outcome.Report, HasSubstr("may name only http and https documents"));
 }
 
+TEST_F(RemoteSchemasTest, AReferenceInAFetchedDocumentThatIsNoUrlIsLeftOutSayingSo) {
+    server.Serve("/types.xsd", Including("//127.0.0.1:port/word.xsd"));
+    const TRunOutcome outcome = Run(Valid(), Schema(), Fetching());
+    EXPECT_EQ(outcome.Verdict, TRunVerdict::Failed);
+    EXPECT_THAT(outcome.Report, HasSubstr("The schema document '//127.0.0.1:port/word.xsd' named by the remote '" +
+                                          server.Url("/types.xsd") + "' is not read: its location is not a URL"));
+    EXPECT_EQ(server.Requests(), 1);
+}
+
 TEST_F(RemoteSchemasTest, AFetchedDocumentWithBoundsTooLargeToCheckIsLeftOut) {
     server.Serve("/types.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:t">
   <xs:complexType name="Huge"><xs:sequence maxOccurs="1000000"><xs:element name="a"/><xs:element name="b"/></xs:sequence></xs:complexType>
