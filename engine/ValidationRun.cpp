@@ -148,7 +148,7 @@ TRunOutcome Cancelled(std::string_view shownName, std::uint64_t bytesRead, std::
     outcome.BytesRead = bytesRead;
     outcome.TotalBytes = totalBytes;
     outcome.Messages = messages ? std::move(messages) : std::make_shared<const TMessageList>();
-    outcome.Report = BuildCancelledReport(shownName, bytesRead, totalBytes, *outcome.Messages);
+    outcome.Report = BuildCancelledReport(shownName, bytesRead, totalBytes, *outcome.Messages, &outcome.MessageSpans);
     return outcome;
 }
 
@@ -161,9 +161,9 @@ std::optional<TRunOutcome> CancelledBeforeReading(const TRunRequest& request, st
     return Cancelled(shownName, 0, unknown ? 0 : static_cast<std::uint64_t>(size), nullptr);
 }
 
-TRunVerdict VerdictOf(bool valid, std::string_view lastMessage) {
+TRunVerdict VerdictOf(bool valid, const TMessageList& messages) {
     if (!valid) return TRunVerdict::Invalid;
-    return SignalsWarnings(lastMessage) ? TRunVerdict::ValidWithWarnings : TRunVerdict::Valid;
+    return HasWarnings(messages) ? TRunVerdict::ValidWithWarnings : TRunVerdict::Valid;
 }
 
 }  // namespace
@@ -221,8 +221,8 @@ TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request
     }
 
     TRunOutcome outcome;
-    outcome.Verdict = VerdictOf(valid, validator.LastMessage);
-    outcome.Report = BuildReport(shownName, valid, *validator.Messages, validator.LastMessage);
+    outcome.Verdict = VerdictOf(valid, *validator.Messages);
+    outcome.Report = BuildReport(shownName, valid, *validator.Messages, &outcome.MessageSpans);
     outcome.Messages = validator.Messages;
     reader.FileName.clear();
     reader.Parse();

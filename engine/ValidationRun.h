@@ -54,6 +54,9 @@ struct TRunOutcome {
     // Every message of the document, in arrival order; null when no
     // document was read.
     std::shared_ptr<const TMessageList> Messages;
+    // Where each entry of Messages sits in Report, in the same order; empty
+    // when the report lists none (a valid document without warnings).
+    std::vector<MessageSpan> MessageSpans;
     // For a run that read no document: why, on one line.
     std::string FailureReason;
     // Whether the run was cancelled; such a run's verdict is Failed, and its

@@ -90,9 +90,12 @@ std::string TMessageList::Text() const {
     return joined;
 }
 
-void TMessageList::AppendText(std::string& out) const {
+void TMessageList::AppendText(std::string& out, std::vector<MessageSpan>* spans) const {
+    if (spans) spans->reserve(spans->size() + entries_.size());
     for (const TMessageDetail& entry : entries_) {
+        const std::size_t start = out.size();
         out += FormattedText(entry);
+        if (spans) spans->push_back({start, out.size()});
         out += kLineBreak;
     }
 }
@@ -111,6 +114,6 @@ std::size_t TMessageList::HeldBytes() const {
 
 std::size_t TMessageList::EntryBytes(std::size_t messageBytes) {
     // The entry (with room the list's growth keeps), its message, and its
-    // text in the report made from the list.
-    return 2 * sizeof(TMessageDetail) + messageBytes + messageBytes + kFrameBytes;
+    // text and span in the report made from the list.
+    return 2 * sizeof(TMessageDetail) + messageBytes + messageBytes + kFrameBytes + sizeof(MessageSpan);
 }
