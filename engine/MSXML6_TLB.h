@@ -139,8 +139,8 @@ ComPtr<IXMLDOMSchemaCollection2> CreateXMLSchemaCache60();
 inline constexpr std::u16string_view kFeatureSchemaValidation = u"schema-validation";
 inline constexpr std::u16string_view kFeatureExhaustiveErrors = u"exhaustive-errors";
 inline constexpr std::u16string_view kPropertySchemas = u"schemas";
-// The memory a parse may take, parser and schema together: the number of
-// bytes as decimal text. Without it, a quarter of the physical memory, at
+// The memory a parse may take, parser and schema together: a number of
+// bytes (Variant::FromNumber), more than 0. Without it, a quarter of the physical memory, at
 // most 4 GiB.
 inline constexpr std::u16string_view kPropertyMaxMemory = u"max-memory";
 // Has `cache` bound the memory of each schema load by `bytes` (0: the

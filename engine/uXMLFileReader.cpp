@@ -111,7 +111,7 @@ bool TXMLFileReader::Parse() {
     Cancelled = false;
     const auto failure = FailureOf([&] {
         if (MaxMemory > 0)
-            OleCheck(Parser().putProperty(kPropertyMaxMemory, Variant::FromText(ToWide(std::to_string(MaxMemory)))));
+            OleCheck(Parser().putProperty(kPropertyMaxMemory, Variant::FromNumber(MaxMemory)));
         // Put every time: a replaced parser must not miss it, nor keep an old one.
         OleCheck(Parser().putProperty(kPropertyRunObserver,
                                       RunObserver ? Variant::FromObject(RunObserver.get()) : Variant()));

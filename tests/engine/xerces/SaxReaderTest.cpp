@@ -209,6 +209,17 @@ TEST_F(SaxReaderTest, UnknownFeatureOrPropertyFailsWithClearDescription) {
     EXPECT_THAT(result.description, HasSubstr("schema cache"));
 }
 
+// The memory limit is a number, not its decimal text.
+TEST_F(SaxReaderTest, MaxMemoryTakesANumberOfBytes) {
+    EXPECT_EQ(rig.reader->putProperty(kPropertyMaxMemory, Variant::FromNumber(std::uint64_t{64} << 20)), S_OK);
+    EXPECT_EQ(rig.reader->putProperty(kPropertyMaxMemory, Variant::FromNumber(~std::uint64_t{0})), S_OK);
+    for (const Variant& refused : {Variant::FromNumber(0), Variant::FromText(u"1048576"), Variant()}) {
+        const ParseResult result = Outcome(rig.reader->putProperty(kPropertyMaxMemory, refused));
+        EXPECT_EQ(result.status, E_INVALIDARG);
+        EXPECT_THAT(result.description, HasSubstr("number of bytes"));
+    }
+}
+
 TEST_F(SaxReaderTest, SchemaHintsInTheDocumentAreNotFollowed) {
     dir.Write("other.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema"><xs:element name="order" type="xs:string"/></xs:schema>)");
     const auto doc = dir.Write("hinted.xml",
