@@ -1,7 +1,5 @@
 #include "FileChecker.h"
 
-#include <optional>
-
 #include "com/OleErrors.h"
 #include "OutcomeText.h"
 #include "ReadableFile.h"
@@ -44,12 +42,7 @@ TXMLFileReader& FileChecker::Reader() {
 FileOutcome FileChecker::Check(const InputFile& file) {
     try {
         if (!file.readFailure.empty()) return Unreadable(file, file.readFailure);
-        FileOutcome outcome = Validate(file);
-        // A file that cannot be read ends its run as a failure; only then is
-        // it asked why, so that a readable file is opened once, not twice.
-        if (outcome.verdict == TRunVerdict::Failed)
-            if (const std::optional<std::string> reason = WhyUnreadable(file.path)) return Unreadable(file, *reason);
-        return outcome;
+        return Validate(file);
     } catch (const Exception& failure) {
         reader_.reset();  // whatever state it was left in, the next file gets a new one
         return Failed(file, failure.Message());
@@ -68,10 +61,13 @@ FileOutcome FileChecker::Validate(const InputFile& file) {
     // it by its name only.
     TRunOutcome run = ValidateAndReport(reader, {.DocumentPath = file.path, .ShownName = file.name,
                                                        .SchemaPaths = schemaPaths_, .Hooks = {}, .Fetch = fetch_});
+    // The engine could not open the file, and says why as a number.
+    if (run.Failure.Code == FailureCode::DocumentUnreadable)
+        return Unreadable(file, UnreadableReason(run.Failure.SystemError));
     if (IsWholeRunFormat(format_))
-        return {run.Verdict, {}, {}, {file.name, run.Verdict, ReasonLine(run.FailureReason), run.Messages}};
+        return {run.Verdict, {}, {}, {file.name, run.Verdict, ReasonLine(run.Failure.Text), run.Messages}};
     if (format_ == OutputFormat::Report) return {run.Verdict, ReportOutput(std::move(run.Report)), {}, {}};
-    const FileRun facts{file.name, run.Verdict, run.Report, run.Messages.get(), run.FailureReason};
+    const FileRun facts{file.name, run.Verdict, run.Report, run.Messages.get(), run.Failure.Text};
     return {run.Verdict, OutcomeText(format_, facts), {}, {}};
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "com/ComTypes.h"
@@ -156,3 +157,9 @@ bool IsUnreadDocument(HRESULT status);
 
 // Whether a failed parseURL status says the run observer stopped the parse.
 bool IsCancelledParse(HRESULT status);
+
+// For a parseURL status that says the document could not be opened: why,
+// as the system's error number (ENOENT, EACCES, EISDIR for a folder; 0 for
+// a path that names no regular file, such as a FIFO or a device). Nothing
+// for any other status.
+std::optional<int> UnopenedDocumentError(HRESULT status);

@@ -54,12 +54,14 @@ std::optional<std::string> WhyUnreadable(const std::string& path) {
     const FileOpening opening = OpenForReading(path);
     switch (opening.outcome) {
         case FileOpening::Outcome::Regular: return std::nullopt;
-        case FileOpening::Outcome::Failed: return std::strerror(opening.error);
-        case FileOpening::Outcome::Folder: return std::strerror(EISDIR);
+        case FileOpening::Outcome::Failed: return UnreadableReason(opening.error);
+        case FileOpening::Outcome::Folder: return UnreadableReason(EISDIR);
         case FileOpening::Outcome::NotRegular: break;
     }
-    return "not a regular file";
+    return UnreadableReason(0);
 }
+
+std::string UnreadableReason(int error) { return error != 0 ? std::strerror(error) : "not a regular file"; }
 
 bool IsExistingFile(const std::string& path) {
     struct stat status {};

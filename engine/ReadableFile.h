@@ -42,6 +42,11 @@ FileOpening OpenForReading(const std::string& path);
 // "Is a directory", "not a regular file", ...), or nothing when it can.
 std::optional<std::string> WhyUnreadable(const std::string& path);
 
+// The same words for a path that could not be opened for the system's
+// error number `error` (EISDIR for a folder), or, with 0, that names
+// something other than a regular file.
+std::string UnreadableReason(int error);
+
 // True for a regular file or a symbolic link to one, readable or not; an
 // empty path, a folder, FIFO, device or socket does not count. Relative
 // paths are taken against the working folder, as the parser takes them.

@@ -15,29 +15,6 @@
 
 namespace {
 
-// Keeps the last text the reader's error hook passed on during a run.
-struct CauseRecorder {
-    std::string cause;
-    void Record(std::string_view text) { cause.assign(text); }
-};
-
-// Listens to the reader's error hook for the length of a run.
-class CauseListener {
-public:
-    explicit CauseListener(TXMLFileReader& reader) : reader_(reader) {
-        reader_.ErrorHandler->OnError = TTextCallback::Bind<&CauseRecorder::Record>(&recorder_);
-    }
-    ~CauseListener() { reader_.ErrorHandler->OnError.Reset(); }
-    CauseListener(const CauseListener&) = delete;
-    CauseListener& operator=(const CauseListener&) = delete;
-
-    const std::string& Cause() const { return recorder_.cause; }
-
-private:
-    TXMLFileReader& reader_;
-    CauseRecorder recorder_;
-};
-
 // The request's hooks as the parser sees them, on the thread that parses.
 class HookObserver final : public RefCounted<IRunObserver> {
 public:
@@ -118,26 +95,41 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 
 // Schemas before the last go into the reader's cache first; Validate adds
 // the last. Gives the failure of the first that cannot be added.
-std::optional<std::string> AddLeadingSchemas(TXMLFileReader& reader, std::span<const std::string> schemas) {
-    try {
+std::optional<TrappedFailure> AddLeadingSchemas(TXMLFileReader& reader, std::span<const std::string> schemas) {
+    return TrappedFailureOf([&] {
         for (const std::string& schema : schemas)
             OleCheck(reader.SchemaCache->add(u"", Variant::FromText(ToWide(schema))));
-    } catch (const Exception& failure) {
-        return failure.Message();
-    }
-    return std::nullopt;
+    });
 }
 
-TRunOutcome NoDocument(std::string_view cause, const TRunRequest& request, std::string_view shownName) {
+// The failure as the run gives it: its kind from the parser's status, its
+// text from the failure's own and the element hook's.
+RunFailure DescribedFailure(const std::optional<TrappedFailure>& failure, std::string_view hookError) {
+    RunFailure described;
+    described.Code = FailureCode::Other;
+    if (!failure) {
+        described.Text = NoDocumentReason({}, hookError);
+        return described;
+    }
+    if (const std::optional<int> error = UnopenedDocumentError(failure->Status)) {
+        described.Code = FailureCode::DocumentUnreadable;
+        described.SystemError = *error;
+    }
+    const bool told = failure->Message != kFinishedParsing;
+    described.Text = NoDocumentReason(told ? std::string_view(failure->Message) : std::string_view(), hookError);
+    return described;
+}
+
+TRunOutcome NoDocument(RunFailure failure, const TRunRequest& request, std::string_view shownName) {
     TRunOutcome outcome;
     // A document read under another name (a copy of standard input) is
     // named as the user knows it, and as the rest of the output shows it.
-    std::string namedCause(cause);
-    ReplaceAll(namedCause, request.DocumentPath, shownName);
+    ReplaceAll(failure.Text, request.DocumentPath, shownName);
     // Schema names in it are shown by the same rule, short of the doubled
     // backslash that messages quoting patterns need kept.
-    outcome.FailureReason = ostrel::PrintableText(NoDocumentReason(namedCause));
-    outcome.Report = BuildFailureReport(outcome.FailureReason);
+    failure.Text = ostrel::PrintableText(failure.Text);
+    outcome.Report = BuildFailureReport(failure.Text);
+    outcome.Failure = std::move(failure);
     return outcome;
 }
 
@@ -189,10 +181,9 @@ TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request
     if (schemas.size() > 1)
         if (const auto failure = AddLeadingSchemas(reader, schemas.first(schemas.size() - 1))) {
             if (auto cancelled = CancelledBeforeReading(request, shownName)) return std::move(*cancelled);
-            return NoDocument(*failure, request, shownName);
+            return NoDocument(DescribedFailure(failure, {}), request, shownName);
         }
 
-    const CauseListener listener(reader);
     // A reader that served an earlier file still holds that file's list;
     // "no document read" must mean this run's document.
     reader.Validator->Messages.reset();
@@ -217,7 +208,7 @@ TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request
     // A document read only in part has no verdict, whatever was read of it.
     if (!validator.Messages || reader.DocumentUnread) {
         if (auto cancelled = CancelledBeforeReading(request, shownName)) return std::move(*cancelled);
-        return NoDocument(listener.Cause(), request, shownName);
+        return NoDocument(DescribedFailure(reader.LastFailure, reader.ContentHandler->LastError), request, shownName);
     }
 
     TRunOutcome outcome;

@@ -7,11 +7,15 @@ constexpr std::string_view kLineBreak = "\r\n";
 // Enough for a report's text around the path and the messages.
 constexpr std::size_t kReportFrameBytes = 128;
 
-// The hook's text is the failure's message, " - " and the element hook's
-// last error, which is usually empty.
-std::string CauseOnOneLine(std::string_view cause) {
-    std::string line(cause);
-    if (line.ends_with(" - ")) line.resize(line.size() - 3);
+// The failure's text, with the element hook's last error after " - " when
+// it left one, as the reader's error hook tells them; line breaks become
+// spaces.
+std::string CauseOnOneLine(std::string_view failure, std::string_view hookError) {
+    std::string line(failure);
+    if (!hookError.empty()) {
+        line += " - ";
+        line += hookError;
+    }
     for (char& c : line)
         if (c == '\r' || c == '\n') c = ' ';
     return line;
@@ -106,8 +110,8 @@ std::string BuildFailureReport(std::string_view reason) {
     return report;
 }
 
-std::string NoDocumentReason(std::string_view cause) {
-    const std::string detail = CauseOnOneLine(cause);
+std::string NoDocumentReason(std::string_view failure, std::string_view hookError) {
+    const std::string detail = CauseOnOneLine(failure, hookError);
     if (detail.empty()) return "No XML document was read.";
     return "No XML document was read: " + detail;
 }

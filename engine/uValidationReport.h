@@ -39,6 +39,7 @@ std::string BuildCancelledReport(std::string_view xmlPath, std::uint64_t bytesRe
 // The report for a run that failed: the failure line, CR LF and the reason.
 std::string BuildFailureReport(std::string_view reason);
 
-// The one-line reason for a run in which no document was read, with the
-// cause the reader's error hook gave, when there was one.
-std::string NoDocumentReason(std::string_view cause);
+// The one-line reason for a run in which no document was read: the
+// failure's text, when there was one, and the element hook's last error,
+// when it left one.
+std::string NoDocumentReason(std::string_view failure, std::string_view hookError);

@@ -116,10 +116,10 @@ OpenedFile OpenRegularFile(const std::string& path, OpenFailure& failure) {
     switch (opening.outcome) {
         case FileOpening::Outcome::Regular: return std::move(opening.file);
         case FileOpening::Outcome::Failed:
-            failure = {codes::kCannotOpen, DescribeOpenError(path, opening.error)};
+            failure = {codes::kCannotOpen, DescribeOpenError(path, opening.error), opening.error};
             break;
         case FileOpening::Outcome::Folder:
-            failure = {codes::kNotRegularFile, "Cannot read '" + ShownName(path) + "': it is a folder"};
+            failure = {codes::kNotRegularFile, "Cannot read '" + ShownName(path) + "': it is a folder", EISDIR};
             break;
         case FileOpening::Outcome::NotRegular:
             failure = {codes::kNotRegularFile, "Cannot read '" + ShownName(path) + "': it is not a regular file"};

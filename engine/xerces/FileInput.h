@@ -32,10 +32,13 @@ std::string LocalPathOf(std::string_view location, std::string_view base = {});
 // one name; `path` itself when it does not exist.
 std::string CanonicalPath(const std::string& path);
 
-// Why a file could not be opened, in words that name it.
+// Why a file could not be opened, in words that name it, and as the
+// system's error number (EISDIR for a folder, 0 for a path that names no
+// regular file).
 struct OpenFailure {
     HRESULT code = S_OK;
     std::string description;
+    int error = 0;
 };
 
 // Opens `path` for reading. A folder, FIFO, device or socket is refused

@@ -158,7 +158,9 @@ HRESULT SAXXMLReader60::Parse(const std::string& location) {
     const std::string path = LocalPathOf(location);
     OpenFailure failure;
     OpenedFile file = OpenRegularFile(path, failure);
-    if (file.descriptor() < 0) return FailWith(failure.code, failure.description);
+    // The status tells why as a number: a front end acts on it without
+    // opening the file again.
+    if (file.descriptor() < 0) return FailWith(codes::DocumentNotOpened(failure.error), failure.description);
 
     // Held for the whole parse, whatever the handlers do to the reader.
     const ComPtr<IVBSAXContentHandler> content = contentHandler_;

@@ -67,8 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReportTextTest, FailureTextAndReason) {
     EXPECT_EQ(BuildFailureReport("Class not registered"),
               "Error parsing XML File, file structure not valid XML.\r\nClass not registered");
-    EXPECT_EQ(NoDocumentReason(""), "No XML document was read.");
-    EXPECT_EQ(NoDocumentReason("Cannot open it\r\nat all - "), "No XML document was read: Cannot open it  at all");
+    EXPECT_EQ(NoDocumentReason("", ""), "No XML document was read.");
+    EXPECT_EQ(NoDocumentReason("Cannot open it\r\nat all", ""), "No XML document was read: Cannot open it  at all");
+    EXPECT_EQ(NoDocumentReason("Stopped", "the hook - said\nno"),
+              "No XML document was read: Stopped - the hook - said no");
 }
 
 }  // namespace

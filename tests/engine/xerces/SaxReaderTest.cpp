@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "ParserRig.h"
@@ -164,7 +165,8 @@ TEST_F(SaxReaderTest, ErrorHandlerFailureStatusEndsTheParse) {
 
 TEST_F(SaxReaderTest, MissingFileFailsNamingThePath) {
     const ParseResult result = rig.Parse(dir.PathOf("absent.xml"));
-    EXPECT_EQ(result.status, ostrel::codes::kCannotOpen);
+    EXPECT_EQ(result.status, ostrel::codes::DocumentNotOpened(ENOENT));
+    EXPECT_EQ(UnopenedDocumentError(result.status), ENOENT);
     EXPECT_THAT(result.description, HasSubstr("absent.xml"));
     EXPECT_THAT(result.description, HasSubstr("No such file"));
     EXPECT_TRUE(rig.content->events.empty());
@@ -172,7 +174,8 @@ TEST_F(SaxReaderTest, MissingFileFailsNamingThePath) {
 
 TEST_F(SaxReaderTest, FolderIsRefused) {
     const ParseResult result = rig.Parse(dir.path().string());
-    EXPECT_EQ(result.status, ostrel::codes::kNotRegularFile);
+    EXPECT_EQ(result.status, ostrel::codes::DocumentNotOpened(EISDIR));
+    EXPECT_EQ(UnopenedDocumentError(result.status), EISDIR);
     EXPECT_THAT(result.description, HasSubstr("folder"));
 }
 
