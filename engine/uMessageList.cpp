@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "OstrelParser.h"
+
 namespace {
 
 const char kSeparator[] = "------------";
@@ -112,8 +114,8 @@ std::size_t TMessageList::HeldBytes() const {
     return bytes;
 }
 
-std::size_t TMessageList::EntryBytes(std::size_t messageBytes) {
-    // The entry (with room the list's growth keeps), its message, and its
-    // text and span in the report made from the list.
-    return 2 * sizeof(TMessageDetail) + messageBytes + messageBytes + kFrameBytes + sizeof(MessageSpan);
-}
+// The parser charges each message it reports to the run's budget; what the
+// list keeps for it must not cost more: the entry (with room the list's
+// growth keeps), its message, and its text and span in the report made from
+// the list.
+static_assert(2 * sizeof(TMessageDetail) + kFrameBytes + sizeof(MessageSpan) <= kReportedMessageBytes);

@@ -12,6 +12,7 @@
 
 #include "Catalogs.h"
 #include "MSXML6_TLB.h"
+#include "OstrelParser.h"
 #include "com/FailureTrap.h"
 #include "com/OleErrors.h"
 #include "uXMLSAXContentHandler.h"
