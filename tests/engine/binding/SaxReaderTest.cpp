@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "OstrelParser.h"
 #include "ParserRig.h"
 #include "TestFiles.h"
 #include "ErrorCodes.h"
