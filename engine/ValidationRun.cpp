@@ -102,31 +102,28 @@ std::optional<TrappedFailure> AddLeadingSchemas(TXMLFileReader& reader, std::spa
 }
 
 // The failure as the run gives it: its kind from the parser's status, its
-// text from the failure's own and the element hook's.
-RunFailure DescribedFailure(const std::optional<TrappedFailure>& failure, std::string_view hookError) {
-    RunFailure described;
-    described.Code = FailureCode::Other;
-    if (!failure) {
-        described.Text = NoDocumentReason({}, hookError);
-        return described;
-    }
-    if (const std::optional<int> error = UnopenedDocumentError(failure->Status)) {
+// text from the failure's own and the element hook's last error.
+RunFailure DescribedFailure(const std::optional<TrappedFailure>& failure, std::string_view hookError,
+                            const TRunRequest& request, std::string_view shownName) {
+    RunFailure described{FailureCode::Other, {}, 0};
+    std::string cause = failure && failure->Message != kFinishedParsing ? failure->Message : std::string();
+    if (const std::optional<int> error = failure ? UnopenedDocumentError(failure->Status) : std::nullopt) {
         described.Code = FailureCode::DocumentUnreadable;
         described.SystemError = *error;
     }
-    const bool told = failure->Message != kFinishedParsing;
-    described.Text = NoDocumentReason(told ? std::string_view(failure->Message) : std::string_view(), hookError);
+    // A document read under another name (a copy of standard input) is
+    // named as the user knows it, and as the rest of the output shows it.
+    std::string hook(hookError);
+    ReplaceAll(cause, request.DocumentPath, shownName);
+    ReplaceAll(hook, request.DocumentPath, shownName);
+    // Schema names in it are shown by the same rule, short of the doubled
+    // backslash that messages quoting patterns need kept.
+    described.Text = ostrel::PrintableText(NoDocumentReason(cause, hook));
     return described;
 }
 
-TRunOutcome NoDocument(RunFailure failure, const TRunRequest& request, std::string_view shownName) {
+TRunOutcome NoDocument(RunFailure failure) {
     TRunOutcome outcome;
-    // A document read under another name (a copy of standard input) is
-    // named as the user knows it, and as the rest of the output shows it.
-    ReplaceAll(failure.Text, request.DocumentPath, shownName);
-    // Schema names in it are shown by the same rule, short of the doubled
-    // backslash that messages quoting patterns need kept.
-    failure.Text = ostrel::PrintableText(failure.Text);
     outcome.Report = BuildFailureReport(failure.Text);
     outcome.Failure = std::move(failure);
     return outcome;
@@ -180,7 +177,7 @@ TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request
     if (schemas.size() > 1)
         if (const auto failure = AddLeadingSchemas(reader, schemas.first(schemas.size() - 1))) {
             if (auto cancelled = CancelledBeforeReading(request, shownName)) return std::move(*cancelled);
-            return NoDocument(DescribedFailure(failure, {}), request, shownName);
+            return NoDocument(DescribedFailure(failure, {}, request, shownName));
         }
 
     // A reader that served an earlier file still holds that file's list;
@@ -207,7 +204,7 @@ TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request
     // A document read only in part has no verdict, whatever was read of it.
     if (!validator.Messages || reader.DocumentUnread) {
         if (auto cancelled = CancelledBeforeReading(request, shownName)) return std::move(*cancelled);
-        return NoDocument(DescribedFailure(reader.LastFailure, reader.ContentHandler->LastError), request, shownName);
+        return NoDocument(DescribedFailure(reader.LastFailure, reader.ContentHandler->LastError, request, shownName));
     }
 
     TRunOutcome outcome;

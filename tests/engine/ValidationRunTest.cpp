@@ -171,6 +171,13 @@ TEST_F(ValidateAndReportTest, ShownNameStandsForTheDocumentEverywhere) {
         reader, {.DocumentPath = gone, .ShownName = "<stdin>", .SchemaPaths = {Example("FileMapping.xsd")}, .Hooks = {}});
     EXPECT_THAT(failed.Failure.Text, HasSubstr("<stdin>"));
     EXPECT_THAT(failed.Report, Not(HasSubstr("gone-input")));
+
+    // Only the failure's own text names the document: the report's words
+    // around it stay, whatever the path spells.
+    const TRunOutcome wordlike = ValidateAndReport(
+        reader, {.DocumentPath = "read", .ShownName = "<stdin>", .SchemaPaths = {Example("FileMapping.xsd")}, .Hooks = {}});
+    EXPECT_THAT(wordlike.Failure.Text, StartsWith("No XML document was read: "));
+    EXPECT_THAT(wordlike.Failure.Text, HasSubstr("'<stdin>'"));
 }
 
 TEST_F(ValidateAndReportTest, SeveralSchemasAreAllLoaded) {
