@@ -24,6 +24,9 @@
 //   0xC00C4010       an external entity that is not read
 //   0xC00C4011       a schema document left out of the schema set (a warning)
 //   0xC00C4012       errors found after a run's message list was full
+//   0xC00C5000 + n   a parse's document that cannot be opened   the system's
+//                    error number n (EISDIR for a folder, 0 for a path that
+//                    names no regular file: a FIFO, a device)
 #pragma once
 
 #include <cstdint>
@@ -54,5 +57,13 @@ constexpr HRESULT kInternal = MakeStatus(0xC00C400F);
 constexpr HRESULT kEntityNotRead = MakeStatus(0xC00C4010);
 constexpr HRESULT kDocumentLeftOut = MakeStatus(0xC00C4011);
 constexpr HRESULT kMessagesUnrecorded = MakeStatus(0xC00C4012);
+
+constexpr HRESULT kDocumentNotOpenedBase = MakeStatus(0xC00C5000);
+// The number part holds error numbers up to this one.
+constexpr int kMostOpenErrorNumber = 0xFFF;
+
+constexpr HRESULT DocumentNotOpened(int error) {
+    return kDocumentNotOpenedBase + (error > 0 && error <= kMostOpenErrorNumber ? error : 0);
+}
 
 }  // namespace ostrel::codes
