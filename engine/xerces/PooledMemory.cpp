@@ -67,6 +67,10 @@ void PooledMemory::AskCancel() {
     throw xercesc::OutOfMemoryException();
 }
 
+void PooledMemory::pollInterrupt() {
+    if (cancelRequested_) AskCancel();
+}
+
 // A small block of a size given back before is the common case: it is
 // taken off its free list here, everything else in TakeNewSmall or TakeLarge.
 void* PooledMemory::allocate(XMLSize_t size) {
