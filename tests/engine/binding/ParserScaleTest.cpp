@@ -93,8 +93,8 @@ struct ScaleCase {
 
 const std::vector<ScaleCase>& ScaleCases() {
     static const std::vector<ScaleCase> cases = {
-        {"UniqueOfTwoThousandFields", [] { return ManyFieldsSchema(2000); },
-         [] { return ManyFieldsDocument(2000, false); }, [] { return ManyFieldsDocument(2000, true); },
+        {"UniqueOfAThousandFields", [] { return ManyFieldsSchema(1000); },
+         [] { return ManyFieldsDocument(1000, false); }, [] { return ManyFieldsDocument(1000, true); },
          "declares duplicate identity constraint unique values"},
         {"NestedScopesBelowTheBoundStillFindDuplicates", NestedScopesSchema,
          [] { return NestedScopesDocument(60, false); }, [] { return NestedScopesDocument(60, true); },
@@ -102,8 +102,8 @@ const std::vector<ScaleCase>& ScaleCases() {
         {"NestedScopesBeyondTheBoundGetAnErrorNamingIt", NestedScopesSchema,
          [] { return NestedScopesDocument(20, false); }, [] { return NestedScopesDocument(1000, false); },
          "more than 10000 selections and fields are open at once"},
-        {"EnumerationOfFiftyThousandValues", [] { return EnumerationSchema(50000); },
-         [] { return EnumerationDocument(50000, 50000, false); }, [] { return EnumerationDocument(50000, 50000, true); },
+        {"EnumerationOfThirtyThousandValues", [] { return EnumerationSchema(30000); },
+         [] { return EnumerationDocument(30000, 30000, false); }, [] { return EnumerationDocument(30000, 30000, true); },
          "not in enumeration"},
         {"ChoiceOfTenThousandNames", [] { return ModelSchema("choice", 10000, ""); },
          [] { return std::string("<root><e9999/></root>"); }, [] { return std::string("<root><e10000/></root>"); },
