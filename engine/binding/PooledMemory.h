@@ -53,8 +53,11 @@ public:
     xercesc::MemoryManager* getExceptionMemoryManager() override;
     void* allocate(XMLSize_t size) override;
     void deallocate(void* block) override;
-    // Asks the watched cancel hook, as a request would now and then.
+#if OSTREL_OWN_PARSER
+    // Asks the watched cancel hook, as a request would now and then (the
+    // parser built from its source polls in loops that take no memory).
     void pollInterrupt() override;
+#endif
 
     // Bytes taken from the heap and not yet given back: slabs and large blocks.
     std::size_t HeldBytes() const { return slabs_.size() * kSlabBytes + largeBytes_; }

@@ -109,6 +109,7 @@ TEST(PooledMemoryTest, BlockAboveTheBoundIsRefused) {
 // the manager: a poll asks the watched cancel hook and, once it said yes,
 // fails as the next request would, once, so that the clean-up after the
 // failure can take memory again.
+#if OSTREL_OWN_PARSER
 TEST(PooledMemoryTest, APollAsksTheWatchedCancelHookAndFailsOnce) {
     PooledMemory memory;
     int asked = 0;
@@ -131,6 +132,7 @@ TEST(PooledMemoryTest, APollAsksTheWatchedCancelHookAndFailsOnce) {
     }
     EXPECT_NO_THROW(memory.pollInterrupt()) << "the watch is over";
 }
+#endif
 
 }  // namespace
 }  // namespace ostrel::binding
