@@ -234,7 +234,7 @@ TEST_F(RemoteSchemasTest, TwoRunsFillingTheCacheAtOnceLeaveOneWholeCopy) {
     }
     EXPECT_EQ(verdicts[0], TRunVerdict::Valid);
     EXPECT_EQ(verdicts[1], TRunVerdict::Valid);
-    const std::vector<CachedSchema> cached = ListCachedSchemas(Fetching().cacheFolder);
+    const std::vector<FetchedCopy> cached = ListFetchedCopies(Fetching().cacheFolder);
     ASSERT_EQ(cached.size(), 1u);
     EXPECT_EQ(cached[0].size, std::string(kTypes).size());
     server.Stop();
