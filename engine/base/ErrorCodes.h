@@ -16,7 +16,7 @@
 //   0xC00C4008       a schema that cannot be loaded
 //   0xC00C4009       a feature or property the reader does not know
 //   0xC00C400A       a document nested deeper than the parser allows
-//   0xC00C400B       a schema whose occurrence bounds the parser cannot afford
+//   0xC00C400B       a schema with an occurrence bound the parser cannot hold
 //   0xC00C400C       a file that could not be read to its end
 //   0xC00C400D       a parse that needs more memory than its budget
 //   0xC00C400E       a parse stopped because its run was cancelled

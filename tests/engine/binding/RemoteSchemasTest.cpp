@@ -207,7 +207,8 @@ TEST_F(RemoteSchemasTest, AReferenceInAFetchedDocumentThatIsNoUrlIsLeftOutSaying
     EXPECT_EQ(server.Requests(), 1);
 }
 
-TEST_F(RemoteSchemasTest, AFetchedDocumentWithBoundsTooLargeToCheckIsLeftOut) {
+TEST_F(RemoteSchemasTest, AFetchedDocumentWithAModelTooLargeToBuildFailsTheLoadNamingIt) {
+    OSTREL_NEEDS_OWN_PARSER();
     server.Serve("/types.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:t">
   <xs:complexType name="Huge"><xs:sequence maxOccurs="1000000"><xs:element name="a"/><xs:element name="b"/></xs:sequence></xs:complexType>
   <xs:simpleType name="Word"><xs:restriction base="xs:string"/></xs:simpleType>
@@ -216,8 +217,7 @@ TEST_F(RemoteSchemasTest, AFetchedDocumentWithBoundsTooLargeToCheckIsLeftOut) {
     const TRunOutcome outcome = Run(Valid(), Schema(), Fetching());
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s * kTimeScale);
     EXPECT_EQ(outcome.Verdict, TRunVerdict::Failed);
-    EXPECT_THAT(outcome.Report, HasSubstr("'" + server.Url("/types.xsd") + "' is not used: "));
-    EXPECT_THAT(outcome.Report, HasSubstr(R"(maxOccurs="1000000")"));
+    EXPECT_THAT(outcome.Report, HasSubstr("content model of type 'Huge' is too large to check"));
 }
 
 TEST_F(RemoteSchemasTest, ALoadFetchesAtMostTheDocumentLimit) {
