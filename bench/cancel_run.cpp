@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     ApplyProductInfo();
-    const TParserLibrary parserLibrary;
+    const ParserLibrary parserLibrary;
     const std::string document = argv[1];
     const std::string schema = argv[2];
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;

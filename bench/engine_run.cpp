@@ -22,7 +22,7 @@ std::string_view ErrorCount(std::string_view report) {
     return at == std::string_view::npos ? std::string_view("0") : report.substr(at + kCount.size());
 }
 
-TRunOutcome RunOnce(std::string_view document, std::string_view schema) {
+RunOutcome RunOnce(std::string_view document, std::string_view schema) {
     TXMLFileReader reader;
     reader.Silent = true;
     return ValidateAndReport(reader, document, schema);
@@ -37,15 +37,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int first = printReport ? 2 : 1;
-    const TParserLibrary apartment;
+    const ParserLibrary apartment;
     if (!apartment.Ready()) {
         std::fprintf(stderr, "bench-engine: the parser library did not start\n");
         return 2;
     }
-    const TRunOutcome run = RunOnce(argv[first], argv[first + 1]);
+    const RunOutcome run = RunOnce(argv[first], argv[first + 1]);
     if (printReport) std::printf("%s\n", run.Report.c_str());
     const std::string_view errors = ErrorCount(run.Report);
     std::printf("verdict: %s, errors: %.*s, report: %zu bytes\n", VerdictName(run.Verdict).data(),
                 static_cast<int>(errors.size()), errors.data(), run.Report.size());
-    return run.Verdict == TRunVerdict::Failed ? 2 : 0;
+    return run.Verdict == RunVerdict::Failed ? 2 : 0;
 }

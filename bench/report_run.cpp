@@ -35,7 +35,7 @@
 namespace {
 
 // One phase's wall time and CPU time, in milliseconds.
-struct TPhase {
+struct Phase {
     double Ms = 0;
     double CpuMs = 0;
 };
@@ -48,11 +48,11 @@ double ProcessCpuMs() {
 }
 
 // Measures the phase between its construction and Stop().
-class TPhaseMeter {
+class PhaseMeter {
 public:
-    TPhaseMeter() : start_(Clock::now()), startCpuMs_(ProcessCpuMs()) {}
+    PhaseMeter() : start_(Clock::now()), startCpuMs_(ProcessCpuMs()) {}
 
-    TPhase Stop() const {
+    Phase Stop() const {
         return {std::chrono::duration<double, std::milli>(Clock::now() - start_).count(),
                 ProcessCpuMs() - startCpuMs_};
     }
@@ -63,10 +63,10 @@ private:
     double startCpuMs_;
 };
 
-struct TRunFigures {
-    TPhase Validate;
-    TPhase Text;
-    TPhase Show;
+struct RunFigures {
+    Phase Validate;
+    Phase Text;
+    Phase Show;
     std::size_t Bytes = 0;
     std::size_t Errors = 0;
 };
@@ -77,22 +77,22 @@ std::string ReportAgain(const TOstrelMain& window, std::string_view document) {
     return BuildReport(document, validator.IsValid, *validator.Messages);
 }
 
-bool RunOnce(const std::string& document, const std::string& schema, TRunFigures& figures) {
+bool RunOnce(const std::string& document, const std::string& schema, RunFigures& figures) {
     TOstrelMain window;
     window.show();
     WaitUntilExposed(window);
 
-    const TPhaseMeter validate;
+    const PhaseMeter validate;
     const std::string report = window.RunValidation(document, schema);
     figures.Validate = validate.Stop();
     if (report.empty() || !window.FileReader || !window.FileReader->Validator->Messages) return false;
 
-    const TPhaseMeter text;
+    const PhaseMeter text;
     const std::string again = ReportAgain(window, document);
     figures.Text = text.Stop();
     if (again != report) return false;
 
-    const TPhaseMeter show;
+    const PhaseMeter show;
     window.ShowReport(report);
     QCoreApplication::processEvents();
     window.grab();
@@ -110,13 +110,13 @@ double Median(std::vector<double> values) {
 }
 
 template <class Figure>
-double MedianOf(const std::vector<TRunFigures>& runs, Figure figure) {
+double MedianOf(const std::vector<RunFigures>& runs, Figure figure) {
     std::vector<double> values;
-    for (const TRunFigures& run : runs) values.push_back(figure(run));
+    for (const RunFigures& run : runs) values.push_back(figure(run));
     return Median(values);
 }
 
-void PrintRun(int run, const TRunFigures& figures) {
+void PrintRun(int run, const RunFigures& figures) {
     std::printf("run %d: validate %.1f ms (cpu %.1f, text %.1f), show %.1f ms (cpu %.1f), report %zu bytes, "
                 "%zu errors\n",
                 run, figures.Validate.Ms, figures.Validate.CpuMs, figures.Text.Ms, figures.Show.Ms, figures.Show.CpuMs,
@@ -124,18 +124,18 @@ void PrintRun(int run, const TRunFigures& figures) {
     std::fflush(stdout);
 }
 
-void PrintMedians(const std::vector<TRunFigures>& runs) {
+void PrintMedians(const std::vector<RunFigures>& runs) {
     const auto medianOf = [&](auto figure) { return MedianOf(runs, figure); };
     std::printf(
         "median validate_ms=%.1f text_ms=%.1f show_ms=%.1f total_ms=%.1f validate_cpu_ms=%.1f show_cpu_ms=%.1f "
         "total_cpu_ms=%.1f bytes=%zu errors=%zu\n",
-        medianOf([](const TRunFigures& r) { return r.Validate.Ms; }),
-        medianOf([](const TRunFigures& r) { return r.Text.Ms; }),
-        medianOf([](const TRunFigures& r) { return r.Show.Ms; }),
-        medianOf([](const TRunFigures& r) { return r.Validate.Ms + r.Show.Ms; }),
-        medianOf([](const TRunFigures& r) { return r.Validate.CpuMs; }),
-        medianOf([](const TRunFigures& r) { return r.Show.CpuMs; }),
-        medianOf([](const TRunFigures& r) { return r.Validate.CpuMs + r.Show.CpuMs; }), runs.back().Bytes,
+        medianOf([](const RunFigures& r) { return r.Validate.Ms; }),
+        medianOf([](const RunFigures& r) { return r.Text.Ms; }),
+        medianOf([](const RunFigures& r) { return r.Show.Ms; }),
+        medianOf([](const RunFigures& r) { return r.Validate.Ms + r.Show.Ms; }),
+        medianOf([](const RunFigures& r) { return r.Validate.CpuMs; }),
+        medianOf([](const RunFigures& r) { return r.Show.CpuMs; }),
+        medianOf([](const RunFigures& r) { return r.Validate.CpuMs + r.Show.CpuMs; }), runs.back().Bytes,
         runs.back().Errors);
 }
 
@@ -153,10 +153,10 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     ApplyProductInfo();
-    const TParserLibrary parserLibrary;
-    std::vector<TRunFigures> runs;
+    const ParserLibrary parserLibrary;
+    std::vector<RunFigures> runs;
     for (int run = 1; run <= runCount; ++run) {
-        TRunFigures figures;
+        RunFigures figures;
         if (!RunOnce(document, schema, figures)) {
             std::fprintf(stderr, "bench-report: run %d gave no report, or not BuildReport's\n", run);
             return 2;

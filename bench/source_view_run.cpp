@@ -69,10 +69,10 @@ int main(int argc, char** argv) {
         auto start = Clock::now();
         const std::uint64_t feeds = CountLineFeeds(document);
         yardstick.push_back(MillisecondsSince(start));
-        const TMessageDetail last{TMessageKind::Error, static_cast<std::int32_t>(feeds), 0, 0, {}};
+        const MessageDetail last{MessageKind::Error, static_cast<std::int32_t>(feeds), 0, 0, {}};
 
         const long before = StatusKiB("VmRSS:");
-        TSourceView view;
+        SourceView view;
         start = Clock::now();
         view.ShowSpot(document, stamp, last);
         first.push_back(MillisecondsSince(start));
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         if (view.CurrentLine() != feeds) std::fprintf(stderr, "shown line %llu, wanted %llu\n",
                                                       static_cast<unsigned long long>(view.CurrentLine()),
                                                       static_cast<unsigned long long>(feeds));
-        const TMessageDetail top{TMessageKind::Error, 1, 0, 0, {}};
+        const MessageDetail top{MessageKind::Error, 1, 0, 0, {}};
         start = Clock::now();
         view.ShowSpot(document, stamp, top);
         view.ShowSpot(document, stamp, last);

@@ -10,7 +10,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QWidget window;
     window.resize(387, 318);
-    new TQuitWhenExposed(window);
+    new QuitWhenExposed(window);
     window.show();
     return app.exec();
 }

@@ -6,5 +6,5 @@
 #include "window_exposure.h"
 
 int main(int argc, char* argv[]) {
-    return RunOstrel(argc, argv, [](TOstrelMain& window) { new TQuitWhenExposed(window); });
+    return RunOstrel(argc, argv, [](TOstrelMain& window) { new QuitWhenExposed(window); });
 }

@@ -5,14 +5,14 @@
 #include <QWidget>
 #include <QWindow>
 
-TQuitWhenExposed::TQuitWhenExposed(QWidget& widget) : QObject(&widget) {
+QuitWhenExposed::QuitWhenExposed(QWidget& widget) : QObject(&widget) {
     // The native window exists once the widget is created; make it now so
     // that its first expose event passes through this filter.
     widget.winId();
     widget.windowHandle()->installEventFilter(this);
 }
 
-bool TQuitWhenExposed::eventFilter(QObject* watched, QEvent* event) {
+bool QuitWhenExposed::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
         // Queued: the expose event is handled (and the window painted) first.
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);

@@ -8,9 +8,9 @@
 class QWidget;
 
 // Ends the application's event loop once `widget`'s window is exposed.
-class TQuitWhenExposed : public QObject {
+class QuitWhenExposed : public QObject {
 public:
-    explicit TQuitWhenExposed(QWidget& widget);
+    explicit QuitWhenExposed(QWidget& widget);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

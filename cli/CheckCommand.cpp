@@ -81,7 +81,7 @@ int RunCheckCommand(const Options& options) {
             ? std::make_unique<StandardInputCopy>(options.maxMemory > 0 ? options.maxMemory : DefaultMaxMemory())
             : nullptr;
 
-    const TParserLibrary library;
+    const ParserLibrary library;
     if (!library.Ready()) {
         Complain("the XML parser library cannot be initialised");
         return kExitFailed;

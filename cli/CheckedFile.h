@@ -13,7 +13,7 @@ struct CheckedFile {
     std::string name;  // as the user named it
     // For a failed file, its failure's text is one line (ReasonLine); the
     // report text is not kept.
-    TRunOutcome run;
+    RunOutcome run;
 };
 
 // Calls `visit` with each message of the file, in arrival order.

@@ -11,8 +11,8 @@ namespace ostrel::cli {
 namespace {
 
 // The outcome of a run that failed before its document was read.
-TRunOutcome FailedRun(FailureCode code, std::string text) {
-    TRunOutcome run;
+RunOutcome FailedRun(FailureCode code, std::string text) {
+    RunOutcome run;
     run.Failure = {code, std::move(text), 0};
     return run;
 }
@@ -26,8 +26,8 @@ FileOutcome Unreadable(const InputFile& file, std::string_view reason) {
 // A file's outcome in a format printed file by file: its text is made, and
 // only the verdict is kept, so that outcomes waiting to be printed in turn
 // hold no messages.
-FileOutcome Printed(std::string output, const InputFile& file, TRunVerdict verdict) {
-    TRunOutcome kept;
+FileOutcome Printed(std::string output, const InputFile& file, RunVerdict verdict) {
+    RunOutcome kept;
     kept.Verdict = verdict;
     return {std::move(output), {}, {file.name, std::move(kept)}};
 }
@@ -76,7 +76,7 @@ FileOutcome FileChecker::Validate(const InputFile& file) {
     TXMLFileReader& reader = Reader();
     // A copy of standard input is read under its own path; the user knows
     // it by its name only.
-    TRunOutcome run = ValidateAndReport(reader, {.DocumentPath = file.path, .ShownName = file.name,
+    RunOutcome run = ValidateAndReport(reader, {.DocumentPath = file.path, .ShownName = file.name,
                                                        .SchemaPaths = schemaPaths_, .Hooks = {}, .Fetch = fetch_});
     // The engine could not open the file, and says why as a number.
     if (run.Failure.Code == FailureCode::DocumentUnreadable)
@@ -84,8 +84,8 @@ FileOutcome FileChecker::Validate(const InputFile& file) {
     return Finished(file, std::move(run));
 }
 
-FileOutcome FileChecker::Finished(const InputFile& file, TRunOutcome run) const {
-    const TRunVerdict verdict = run.Verdict;
+FileOutcome FileChecker::Finished(const InputFile& file, RunOutcome run) const {
+    const RunVerdict verdict = run.Verdict;
     if (IsWholeRunFormat(format_)) {
         run.Report = std::string();  // its memory too: the documents do not print it
         run.Failure.Text = ReasonLine(run.Failure.Text);
@@ -97,7 +97,7 @@ FileOutcome FileChecker::Finished(const InputFile& file, TRunOutcome run) const 
 }
 
 FileOutcome FileChecker::Failed(const InputFile& file, std::string_view reason) const {
-    TRunOutcome run = FailedRun(FailureCode::Other, std::string(reason));
+    RunOutcome run = FailedRun(FailureCode::Other, std::string(reason));
     run.Report = BuildFailureReport(ReasonLine(reason));
     return Finished(file, std::move(run));
 }

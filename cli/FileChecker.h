@@ -31,7 +31,7 @@ public:
 
 private:
     FileOutcome Validate(const InputFile& file);
-    FileOutcome Finished(const InputFile& file, TRunOutcome run) const;
+    FileOutcome Finished(const InputFile& file, RunOutcome run) const;
     FileOutcome Failed(const InputFile& file, std::string_view reason) const;
     TXMLFileReader& Reader();
 

@@ -14,7 +14,7 @@ struct FileOutcome {
     std::string errors;  // for standard error, complete lines
     CheckedFile checked;
 
-    TRunVerdict Verdict() const { return checked.run.Verdict; }
+    RunVerdict Verdict() const { return checked.run.Verdict; }
 };
 
 }  // namespace ostrel::cli

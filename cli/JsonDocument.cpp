@@ -10,11 +10,11 @@ namespace {
 // Members keep the order they are written in, as README shows them.
 using json = nlohmann::ordered_json;
 
-const char* KindName(TMessageKind kind) {
+const char* KindName(MessageKind kind) {
     switch (kind) {
-        case TMessageKind::Error: return "error";
-        case TMessageKind::FatalError: return "fatal-error";
-        case TMessageKind::Warning: break;
+        case MessageKind::Error: return "error";
+        case MessageKind::FatalError: return "fatal-error";
+        case MessageKind::Warning: break;
     }
     return "warning";
 }
@@ -22,7 +22,7 @@ const char* KindName(TMessageKind kind) {
 // Lines and columns count from 1; 0 means the parser did not know.
 json Position(std::int32_t value) { return value > 0 ? json(value) : json(nullptr); }
 
-json MessageObject(const TMessageDetail& detail) {
+json MessageObject(const MessageDetail& detail) {
     return {{"kind", KindName(detail.Kind)},
             {"line", Position(detail.Line)},
             {"column", Position(detail.Column)},
@@ -33,8 +33,8 @@ json MessageObject(const TMessageDetail& detail) {
 
 json FileObject(const CheckedFile& file) {
     json messages = json::array();
-    ForEachMessage(file, [&messages](const TMessageDetail& detail) { messages.push_back(MessageObject(detail)); });
-    const bool failed = file.run.Verdict == TRunVerdict::Failed;
+    ForEachMessage(file, [&messages](const MessageDetail& detail) { messages.push_back(MessageObject(detail)); });
+    const bool failed = file.run.Verdict == RunVerdict::Failed;
     return {{"name", NameAsText(file.name)},
             {"verdict", VerdictName(file.run.Verdict)},
             {"failureReason", failed ? json(file.run.Failure.Text) : json(nullptr)},

@@ -18,8 +18,8 @@ struct SuiteCounts {
 SuiteCounts CountOf(const RunFacts& run) {
     SuiteCounts counts;
     for (const CheckedFile& file : run.files) {
-        if (file.run.Verdict == TRunVerdict::Invalid) ++counts.failures;
-        if (file.run.Verdict == TRunVerdict::Failed) ++counts.errors;
+        if (file.run.Verdict == RunVerdict::Invalid) ++counts.failures;
+        if (file.run.Verdict == RunVerdict::Failed) ++counts.errors;
     }
     return counts;
 }
@@ -57,7 +57,7 @@ std::size_t ErrorCount(const CheckedFile& file) {
 std::string MessageLines(const CheckedFile& file) {
     std::string lines;
     const std::string shownName = ShownName(file.name);
-    ForEachMessage(file, [&](const TMessageDetail& detail) { lines += GnuLine(shownName, detail); });
+    ForEachMessage(file, [&](const MessageDetail& detail) { lines += GnuLine(shownName, detail); });
     if (file.run.Messages && file.run.Messages->UnrecordedErrors() > 0)
         lines += shownName + ": error: " + UnrecordedNotice(*file.run.Messages) + '\n';
     return XmlEscaped(lines);
@@ -65,17 +65,17 @@ std::string MessageLines(const CheckedFile& file) {
 
 std::string CaseBody(const CheckedFile& file) {
     switch (file.run.Verdict) {
-        case TRunVerdict::Invalid: {
+        case RunVerdict::Invalid: {
             const std::size_t errors = ErrorCount(file);
             const std::string summary = "INVALID (" + std::to_string(errors) + (errors == 1 ? " error)" : " errors)");
             return "      <failure" + Attribute("message", summary) + Attribute("type", "invalid") + ">" +
                    MessageLines(file) + "</failure>\n";
         }
-        case TRunVerdict::Failed:
+        case RunVerdict::Failed:
             return "      <error" + Attribute("message", file.run.Failure.Text) + Attribute("type", "failed") + ">" +
                    XmlEscaped(file.run.Failure.Text) + "</error>\n";
-        case TRunVerdict::ValidWithWarnings: return "      <system-out>" + MessageLines(file) + "</system-out>\n";
-        case TRunVerdict::Valid: break;
+        case RunVerdict::ValidWithWarnings: return "      <system-out>" + MessageLines(file) + "</system-out>\n";
+        case RunVerdict::Valid: break;
     }
     return {};
 }

@@ -6,10 +6,10 @@
 namespace ostrel::cli {
 namespace {
 
-std::size_t CountWarnings(const TMessageList& messages) {
+std::size_t CountWarnings(const MessageList& messages) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < messages.Count(); ++i)
-        if (messages.Detail(i).Kind == TMessageKind::Warning) ++count;
+        if (messages.Detail(i).Kind == MessageKind::Warning) ++count;
     return count;
 }
 
@@ -38,25 +38,25 @@ std::string ReportText(const CheckedFile& file) {
 std::string BriefText(const CheckedFile& file) {
     std::string text = ShownName(file.name);
     switch (file.run.Verdict) {
-        case TRunVerdict::Valid: text += ": VALID"; break;
-        case TRunVerdict::ValidWithWarnings:
+        case RunVerdict::Valid: text += ": VALID"; break;
+        case RunVerdict::ValidWithWarnings:
             text += ": VALID with " + Counted(file.run.Messages ? CountWarnings(*file.run.Messages) : 0, "warning");
             break;
-        case TRunVerdict::Invalid:
+        case RunVerdict::Invalid:
             text += ": INVALID (" + Counted(file.run.Messages ? CountErrors(*file.run.Messages) : 0, "error") + ")";
             break;
-        case TRunVerdict::Failed: text += ": FAILED: " + ReasonLine(file.run.Failure.Text); break;
+        case RunVerdict::Failed: text += ": FAILED: " + ReasonLine(file.run.Failure.Text); break;
     }
     return text + '\n';
 }
 
-std::string_view KindWord(TMessageKind kind) {
-    return kind == TMessageKind::Warning ? "warning" : "error";
+std::string_view KindWord(MessageKind kind) {
+    return kind == MessageKind::Warning ? "warning" : "error";
 }
 
 std::string GnuText(const CheckedFile& file) {
     const std::string shownName = ShownName(file.name);
-    if (file.run.Verdict == TRunVerdict::Failed) return shownName + ": error: " + ReasonLine(file.run.Failure.Text) + '\n';
+    if (file.run.Verdict == RunVerdict::Failed) return shownName + ": error: " + ReasonLine(file.run.Failure.Text) + '\n';
     std::string text;
     if (!file.run.Messages) return text;
     for (std::size_t i = 0; i < file.run.Messages->Count(); ++i) text += GnuLine(shownName, file.run.Messages->Detail(i));
@@ -72,7 +72,7 @@ std::string ReasonLine(std::string_view reason) {
     return OneLine(reason);
 }
 
-std::string GnuLine(std::string_view shownName, const TMessageDetail& detail) {
+std::string GnuLine(std::string_view shownName, const MessageDetail& detail) {
     std::string line(shownName);
     if (detail.Line > 0) {
         line += ':' + std::to_string(detail.Line);

@@ -22,7 +22,7 @@ std::string OutcomeText(OutputFormat format, const CheckedFile& file);
 
 // One message as a gnu line, with its line break, for a file named as
 // ostrel::ShownName shows it.
-std::string GnuLine(std::string_view shownName, const TMessageDetail& detail);
+std::string GnuLine(std::string_view shownName, const MessageDetail& detail);
 
 // A failure reason on one line, whatever breaks, control characters or
 // bytes that are not UTF-8 its text held.

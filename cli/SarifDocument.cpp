@@ -36,13 +36,13 @@ std::optional<json> ArtifactLocation(const std::string& name, bool haveSourceRoo
     return location;
 }
 
-json Region(const TMessageDetail& detail) {
+json Region(const MessageDetail& detail) {
     json region = {{"startLine", detail.Line}};
     if (detail.Column > 0) region["startColumn"] = detail.Column;
     return region;
 }
 
-json Locations(const std::optional<json>& artifact, const TMessageDetail* detail) {
+json Locations(const std::optional<json>& artifact, const MessageDetail* detail) {
     json locations = json::array();
     if (!artifact) return locations;
     json physical = {{"artifactLocation", *artifact}};
@@ -55,9 +55,9 @@ json Locations(const std::optional<json>& artifact, const TMessageDetail* detail
     return locations;
 }
 
-json Result(const TMessageDetail& detail, const std::optional<json>& artifact) {
+json Result(const MessageDetail& detail, const std::optional<json>& artifact) {
     json result = {{"ruleId", RuleId(detail.Code)},
-                   {"level", detail.Kind == TMessageKind::Warning ? "warning" : "error"},
+                   {"level", detail.Kind == MessageKind::Warning ? "warning" : "error"},
                    {"message", {{"text", detail.Message}}}};
     json locations = Locations(artifact, &detail);
     if (!locations.empty()) result["locations"] = std::move(locations);
@@ -73,7 +73,7 @@ json Notification(const CheckedFile& file, const std::optional<json>& artifact) 
 
 // The errors a file's run counted but did not record, as a result without
 // a place of its own.
-json UnrecordedResult(const TMessageList& messages, const std::optional<json>& artifact) {
+json UnrecordedResult(const MessageList& messages, const std::optional<json>& artifact) {
     json result = {{"ruleId", RuleId(codes::kMessagesUnrecorded)},
                    {"level", "error"},
                    {"message", {{"text", UnrecordedNotice(messages)}}}};
@@ -98,8 +98,8 @@ std::string SarifDocument(const RunFacts& run) {
     json notifications = json::array();
     for (const CheckedFile& file : run.files) {
         const std::optional<json> artifact = ArtifactLocation(file.name, !sourceRoot.empty());
-        if (file.run.Verdict == TRunVerdict::Failed) notifications.push_back(Notification(file, artifact));
-        ForEachMessage(file, [&](const TMessageDetail& detail) { results.push_back(Result(detail, artifact)); });
+        if (file.run.Verdict == RunVerdict::Failed) notifications.push_back(Notification(file, artifact));
+        ForEachMessage(file, [&](const MessageDetail& detail) { results.push_back(Result(detail, artifact)); });
         if (file.run.Messages && file.run.Messages->UnrecordedErrors() > 0)
             results.push_back(UnrecordedResult(*file.run.Messages, artifact));
     }

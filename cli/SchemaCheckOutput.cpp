@@ -8,11 +8,11 @@
 namespace ostrel::cli {
 namespace {
 
-const char* KindWord(TMessageKind kind) { return kind == TMessageKind::Warning ? "warning" : "error"; }
+const char* KindWord(MessageKind kind) { return kind == MessageKind::Warning ? "warning" : "error"; }
 
 // FILE:LINE:COLUMN: KIND: MESSAGE, or FILE: KIND: MESSAGE with no place.
 std::string GnuLine(const SchemaProblem& problem) {
-    const TMessageDetail& detail = problem.detail;
+    const MessageDetail& detail = problem.detail;
     std::string line = ShownName(problem.document) + ":";
     if (detail.Line > 0) line += std::to_string(detail.Line) + ":" + std::to_string(detail.Column) + ":";
     return line + " " + KindWord(detail.Kind) + ": " + ReasonLine(detail.Message) + "\n";
@@ -20,7 +20,7 @@ std::string GnuLine(const SchemaProblem& problem) {
 
 std::size_t ErrorCount(const SchemaCheck& check) {
     std::size_t count = 0;
-    for (const SchemaProblem& problem : check.problems) count += problem.detail.Kind != TMessageKind::Warning;
+    for (const SchemaProblem& problem : check.problems) count += problem.detail.Kind != MessageKind::Warning;
     return count;
 }
 

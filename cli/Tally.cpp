@@ -2,12 +2,12 @@
 
 namespace ostrel::cli {
 
-void Tally::Count(TRunVerdict verdict) {
+void Tally::Count(RunVerdict verdict) {
     switch (verdict) {
-        case TRunVerdict::Valid:
-        case TRunVerdict::ValidWithWarnings: ++valid; break;
-        case TRunVerdict::Invalid: ++invalid; break;
-        case TRunVerdict::Failed: ++failed; break;
+        case RunVerdict::Valid:
+        case RunVerdict::ValidWithWarnings: ++valid; break;
+        case RunVerdict::Invalid: ++invalid; break;
+        case RunVerdict::Failed: ++failed; break;
     }
 }
 

@@ -18,7 +18,7 @@ struct Tally {
     std::size_t invalid = 0;
     std::size_t failed = 0;
 
-    void Count(TRunVerdict verdict);
+    void Count(RunVerdict verdict);
     int ExitStatus() const;
     // "N valid, M invalid, K failed"
     std::string Summary() const;

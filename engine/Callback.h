@@ -35,5 +35,5 @@ private:
 // The sender of an element event: the validator passes itself, the default
 // content handler passes null.
 using TSender = void*;
-using TNotifyCallback = Callback<TSender>;
-using TTextCallback = Callback<std::string_view>;
+using NotifyCallback = Callback<TSender>;
+using TextCallback = Callback<std::string_view>;

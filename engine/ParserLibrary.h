@@ -5,14 +5,14 @@
 
 #include "MSXML6_TLB.h"
 
-class TParserLibrary {
+class ParserLibrary {
 public:
-    TParserLibrary() : ready_(SUCCEEDED(CoInitialize(nullptr))) {}
-    ~TParserLibrary() {
+    ParserLibrary() : ready_(SUCCEEDED(CoInitialize(nullptr))) {}
+    ~ParserLibrary() {
         if (ready_) CoUninitialize();
     }
-    TParserLibrary(const TParserLibrary&) = delete;
-    TParserLibrary& operator=(const TParserLibrary&) = delete;
+    ParserLibrary(const ParserLibrary&) = delete;
+    ParserLibrary& operator=(const ParserLibrary&) = delete;
 
     bool Ready() const { return ready_; }
 

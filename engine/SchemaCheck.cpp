@@ -26,7 +26,7 @@ std::int32_t PlaceNumber(std::uint64_t number) {
     return static_cast<std::int32_t>(std::min<std::uint64_t>(number, std::numeric_limits<std::int32_t>::max()));
 }
 
-SchemaProblem Problem(TMessageKind kind, std::string document, std::uint64_t line, std::uint64_t column,
+SchemaProblem Problem(MessageKind kind, std::string document, std::uint64_t line, std::uint64_t column,
                       HRESULT code, std::string message) {
     return {std::move(document), {kind, PlaceNumber(line), PlaceNumber(column), code, std::move(message)}};
 }
@@ -50,9 +50,9 @@ SchemaCheck CheckSchemas(const std::vector<std::string>& schemaPaths, const Load
         check.loaded = false;
         std::u16string description;
         if (own->loadErrors().empty() && TakeErrorDescription(description))
-            check.problems.push_back(Problem(TMessageKind::Error, path, 0, 0, status, ToNarrow(description)));
+            check.problems.push_back(Problem(MessageKind::Error, path, 0, 0, status, ToNarrow(description)));
         for (const SchemaLoadError& error : own->loadErrors())
-            check.problems.push_back(Problem(TMessageKind::Error,
+            check.problems.push_back(Problem(MessageKind::Error,
                                              error.document.empty() ? path : Shown(error.document, schemaPaths),
                                              error.line, error.column, error.code, error.message));
         ClearErrorInfo();
@@ -61,7 +61,7 @@ SchemaCheck CheckSchemas(const std::vector<std::string>& schemaPaths, const Load
     // Each add loads the whole set again: the last one left out all there is.
     std::vector<SchemaProblem> skipped;
     for (const std::string& text : own->skippedDocuments())
-        skipped.push_back(Problem(TMessageKind::Warning, last, 0, 0, S_OK, text));
+        skipped.push_back(Problem(MessageKind::Warning, last, 0, 0, S_OK, text));
     check.problems.insert(check.problems.begin(), skipped.begin(), skipped.end());
     return check;
 }

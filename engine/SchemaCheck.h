@@ -16,7 +16,7 @@ namespace ostrel {
 // with its place there (line 0: no place within it).
 struct SchemaProblem {
     std::string document;
-    TMessageDetail detail;
+    MessageDetail detail;
 };
 
 struct SchemaCheck {

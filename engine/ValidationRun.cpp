@@ -17,7 +17,7 @@ namespace {
 // The request's hooks as the parser sees them, on the thread that parses.
 class HookObserver final : public RefCounted<IRunObserver> {
 public:
-    explicit HookObserver(const TRunHooks& hooks) : hooks_(hooks) {}
+    explicit HookObserver(const RunHooks& hooks) : hooks_(hooks) {}
 
     bool DocumentRead(std::uint64_t bytesRead, std::uint64_t totalBytes) override {
         bytesRead_ = bytesRead;
@@ -26,7 +26,7 @@ public:
         // end of the file is always told once.
         const bool due = bytesRead >= nextReport_ || (bytesRead == totalBytes && bytesRead != lastReported_);
         if (hooks_.OnProgress && due) {
-            hooks_.OnProgress({TRunProgress::TStage::ReadingDocument, bytesRead, totalBytes});
+            hooks_.OnProgress({RunProgress::RunStage::ReadingDocument, bytesRead, totalBytes});
             lastReported_ = bytesRead;
             nextReport_ = bytesRead + kReportEvery;
         }
@@ -48,7 +48,7 @@ protected:
 private:
     static constexpr std::uint64_t kReportEvery = std::uint64_t{64} * 1024;
     // A copy: the SAX reader may hold the observer past the request.
-    const TRunHooks hooks_;
+    const RunHooks hooks_;
     std::uint64_t bytesRead_ = 0;
     std::uint64_t totalBytes_ = 0;
     std::uint64_t nextReport_ = 0;
@@ -74,7 +74,7 @@ private:
 // length of a run; the hook is not kept past it.
 class FetchingOnReader {
 public:
-    FetchingOnReader(TXMLFileReader& reader, const TRunRequest& request) : reader_(reader), choice_(request.Fetch) {
+    FetchingOnReader(TXMLFileReader& reader, const RunRequest& request) : reader_(reader), choice_(request.Fetch) {
         OleCheck(OstrelSide(*reader_.SchemaCache.get())->useFetching(choice_, request.Hooks.CancelRequested));
     }
     ~FetchingOnReader() { OstrelSide(*reader_.SchemaCache.get())->useFetching(choice_, {}); }
@@ -104,7 +104,7 @@ std::optional<TrappedFailure> AddLeadingSchemas(TXMLFileReader& reader, std::spa
 // The failure as the run gives it: its kind from the parser's status, its
 // text from the failure's own and the element hook's last error.
 RunFailure DescribedFailure(const std::optional<TrappedFailure>& failure, std::string_view hookError,
-                            const TRunRequest& request, std::string_view shownName) {
+                            const RunRequest& request, std::string_view shownName) {
     RunFailure described{FailureCode::Other, {}, 0};
     std::string cause = failure && failure->Message != kFinishedParsing ? failure->Message : std::string();
     if (const std::optional<int> error = failure ? UnopenedDocumentError(failure->Status) : std::nullopt) {
@@ -122,57 +122,57 @@ RunFailure DescribedFailure(const std::optional<TrappedFailure>& failure, std::s
     return described;
 }
 
-TRunOutcome NoDocument(RunFailure failure) {
-    TRunOutcome outcome;
+RunOutcome NoDocument(RunFailure failure) {
+    RunOutcome outcome;
     outcome.Report = BuildFailureReport(failure.Text);
     outcome.Failure = std::move(failure);
     return outcome;
 }
 
-TRunOutcome Cancelled(std::string_view shownName, std::uint64_t bytesRead, std::uint64_t totalBytes,
-                      std::shared_ptr<const TMessageList> messages) {
-    TRunOutcome outcome;
+RunOutcome Cancelled(std::string_view shownName, std::uint64_t bytesRead, std::uint64_t totalBytes,
+                      std::shared_ptr<const MessageList> messages) {
+    RunOutcome outcome;
     outcome.Cancelled = true;
     outcome.BytesRead = bytesRead;
     outcome.TotalBytes = totalBytes;
-    outcome.Messages = messages ? std::move(messages) : std::make_shared<const TMessageList>();
+    outcome.Messages = messages ? std::move(messages) : std::make_shared<const MessageList>();
     outcome.Report = BuildCancelledReport(shownName, bytesRead, totalBytes, *outcome.Messages, &outcome.MessageSpans);
     return outcome;
 }
 
 // A run stopped while its schema was loaded (a fetch cut off, say) failed
 // because the user stopped it, not because of the schema.
-std::optional<TRunOutcome> CancelledBeforeReading(const TRunRequest& request, std::string_view shownName) {
+std::optional<RunOutcome> CancelledBeforeReading(const RunRequest& request, std::string_view shownName) {
     if (!request.Hooks.CancelRequested || !request.Hooks.CancelRequested()) return std::nullopt;
     std::error_code unknown;
     const auto size = std::filesystem::file_size(request.DocumentPath, unknown);
     return Cancelled(shownName, 0, unknown ? 0 : static_cast<std::uint64_t>(size), nullptr);
 }
 
-TRunVerdict VerdictOf(bool valid, const TMessageList& messages) {
-    if (!valid) return TRunVerdict::Invalid;
-    return HasWarnings(messages) ? TRunVerdict::ValidWithWarnings : TRunVerdict::Valid;
+RunVerdict VerdictOf(bool valid, const MessageList& messages) {
+    if (!valid) return RunVerdict::Invalid;
+    return HasWarnings(messages) ? RunVerdict::ValidWithWarnings : RunVerdict::Valid;
 }
 
 }  // namespace
 
-std::string_view VerdictName(TRunVerdict verdict) {
+std::string_view VerdictName(RunVerdict verdict) {
     switch (verdict) {
-        case TRunVerdict::Valid: return "valid";
-        case TRunVerdict::ValidWithWarnings: return "valid-with-warnings";
-        case TRunVerdict::Invalid: return "invalid";
-        case TRunVerdict::Failed: break;
+        case RunVerdict::Valid: return "valid";
+        case RunVerdict::ValidWithWarnings: return "valid-with-warnings";
+        case RunVerdict::Invalid: return "invalid";
+        case RunVerdict::Failed: break;
     }
     return "failed";
 }
 
-TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request) {
+RunOutcome ValidateAndReport(TXMLFileReader& reader, const RunRequest& request) {
     // The report is read line by line: a name with a line break or bytes
     // that are not UTF-8 must not make lines or names of its own there.
     const std::string shownName = ostrel::ShownName(request.ShownName.empty() ? request.DocumentPath : request.ShownName);
     const std::span<const std::string> schemas(request.SchemaPaths);
     const std::string lastSchema = schemas.empty() ? std::string() : schemas.back();
-    if (request.Hooks.OnProgress) request.Hooks.OnProgress({TRunProgress::TStage::LoadingSchema, 0, 0});
+    if (request.Hooks.OnProgress) request.Hooks.OnProgress({RunProgress::RunStage::LoadingSchema, 0, 0});
     const FetchingOnReader fetching(reader, request);
     if (schemas.size() > 1)
         if (const auto failure = AddLeadingSchemas(reader, schemas.first(schemas.size() - 1))) {
@@ -196,7 +196,7 @@ TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request
 
     const TSAXValidator& validator = *reader.Validator;
     if (observer && observer->Cancelled() && reader.Cancelled) {
-        TRunOutcome outcome = Cancelled(shownName, observer->BytesRead(), observer->TotalBytes(), validator.Messages);
+        RunOutcome outcome = Cancelled(shownName, observer->BytesRead(), observer->TotalBytes(), validator.Messages);
         reader.FileName.clear();
         reader.Parse();
         return outcome;
@@ -207,7 +207,7 @@ TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request
         return NoDocument(DescribedFailure(reader.LastFailure, reader.ContentHandler->LastError, request, shownName));
     }
 
-    TRunOutcome outcome;
+    RunOutcome outcome;
     outcome.Verdict = VerdictOf(valid, *validator.Messages);
     outcome.Report = BuildReport(shownName, valid, *validator.Messages, &outcome.MessageSpans);
     outcome.Messages = validator.Messages;
@@ -221,9 +221,9 @@ void ReleaseRunMemory(TXMLFileReader& reader) {
     OstrelSide(*reader.SchemaCache.get())->releaseRetired();
 }
 
-TRunOutcome ValidateAndReport(TXMLFileReader& reader, std::string_view documentPath,
+RunOutcome ValidateAndReport(TXMLFileReader& reader, std::string_view documentPath,
                               std::string_view schemaPath) {
-    TRunRequest request;
+    RunRequest request;
     request.DocumentPath = documentPath;
     request.SchemaPaths.emplace_back(schemaPath);
     return ValidateAndReport(reader, request);

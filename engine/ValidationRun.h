@@ -17,32 +17,32 @@
 
 class TXMLFileReader;
 
-enum class TRunVerdict { Valid, ValidWithWarnings, Invalid, Failed };
+enum class RunVerdict { Valid, ValidWithWarnings, Invalid, Failed };
 
 // The verdict's name for machines: "valid", "valid-with-warnings",
 // "invalid" or "failed".
-std::string_view VerdictName(TRunVerdict verdict);
+std::string_view VerdictName(RunVerdict verdict);
 
 // How far a run has come: called from the thread that parses.
-struct TRunProgress {
-    enum class TStage { LoadingSchema, ReadingDocument };
-    TStage Stage = TStage::LoadingSchema;
+struct RunProgress {
+    enum class RunStage { LoadingSchema, ReadingDocument };
+    RunStage Stage = RunStage::LoadingSchema;
     std::uint64_t BytesRead = 0;
     std::uint64_t TotalBytes = 0;
 };
 
-struct TRunHooks {
+struct RunHooks {
     // Told of the run's progress now and then; may be unset.
-    std::function<void(const TRunProgress&)> OnProgress;
+    std::function<void(const RunProgress&)> OnProgress;
     // Asked now and then whether the run should stop; may be unset.
     std::function<bool()> CancelRequested;
 };
 
-struct TRunRequest {
+struct RunRequest {
     std::string DocumentPath;  // what is read
     std::string ShownName;     // how the report names the document, escaped as ostrel::ShownName does; empty: DocumentPath
     std::vector<std::string> SchemaPaths;
-    TRunHooks Hooks;
+    RunHooks Hooks;
     // Whether remote schema documents are fetched; off unless asked for.
     ostrel::FetchChoice Fetch = {};
 };
@@ -65,13 +65,13 @@ struct RunFailure {
     int SystemError = 0;
 };
 
-struct TRunOutcome {
-    TRunVerdict Verdict = TRunVerdict::Failed;
+struct RunOutcome {
+    RunVerdict Verdict = RunVerdict::Failed;
     // The report text, CR LF line breaks.
     std::string Report;
     // Every message of the document, in arrival order; null when no
     // document was read.
-    std::shared_ptr<const TMessageList> Messages;
+    std::shared_ptr<const MessageList> Messages;
     // Where each entry of Messages sits in Report, in the same order; empty
     // when the report lists none (a valid document without warnings).
     std::vector<MessageSpan> MessageSpans;
@@ -90,7 +90,7 @@ struct TRunOutcome {
 // clears FreshReader, builds the report (or the failure report when no
 // document was read, or the cancelled report), then runs the closing parse with an empty FileName.
 // Failures other than the reader's own pass on to the caller.
-TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request);
+RunOutcome ValidateAndReport(TXMLFileReader& reader, const RunRequest& request);
 
 // Frees what `reader` still holds of its last document: the tables a large
 // document left in the parser. The next run on the reader, or the reader's
@@ -100,5 +100,5 @@ TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request
 void ReleaseRunMemory(TXMLFileReader& reader);
 
 // The same for one document and one schema, named as they are read.
-TRunOutcome ValidateAndReport(TXMLFileReader& reader, std::string_view documentPath,
+RunOutcome ValidateAndReport(TXMLFileReader& reader, std::string_view documentPath,
                               std::string_view schemaPath);

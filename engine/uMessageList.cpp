@@ -33,7 +33,7 @@ std::string FormatWithCode(std::string_view words, HRESULT code, std::string_vie
 
 }  // namespace
 
-TMessageDetail MakeMessageDetail(TMessageKind kind, std::int32_t line, std::int32_t column, HRESULT code,
+MessageDetail MakeMessageDetail(MessageKind kind, std::int32_t line, std::int32_t column, HRESULT code,
                                  std::string message, std::string_view elementPath) {
     // The parser writes the path, ": " and its text; a path that is not at
     // the start is not one this list can keep without a copy.
@@ -63,20 +63,20 @@ std::string FormatValidationWarning(HRESULT code, std::string_view message, std:
     return FormatWithCode("XML Validation Error", code, message, line, column);
 }
 
-std::string FormattedText(const TMessageDetail& detail) {
+std::string FormattedText(const MessageDetail& detail) {
     switch (detail.Kind) {
-        case TMessageKind::Error: return FormatValidationError(detail.Line, detail.Message);
-        case TMessageKind::FatalError:
+        case MessageKind::Error: return FormatValidationError(detail.Line, detail.Message);
+        case MessageKind::FatalError:
             return FormatValidationFatalError(detail.Code, detail.Message, detail.Line, detail.Column);
-        case TMessageKind::Warning: break;
+        case MessageKind::Warning: break;
     }
     return FormatValidationWarning(detail.Code, detail.Message, detail.Line, detail.Column);
 }
 
-bool TMessageList::Add(TMessageDetail detail) {
-    if (detail.Kind != TMessageKind::FatalError) {
+bool MessageList::Add(MessageDetail detail) {
+    if (detail.Kind != MessageKind::FatalError) {
         if (Full()) {
-            if (detail.Kind == TMessageKind::Error) CountUnrecordedError();
+            if (detail.Kind == MessageKind::Error) CountUnrecordedError();
             return false;
         }
         ++recorded_;
@@ -85,16 +85,16 @@ bool TMessageList::Add(TMessageDetail detail) {
     return true;
 }
 
-std::string TMessageList::Text() const {
+std::string MessageList::Text() const {
     std::string joined;
     joined.reserve(TextSize());
     AppendText(joined);
     return joined;
 }
 
-void TMessageList::AppendText(std::string& out, std::vector<MessageSpan>* spans) const {
+void MessageList::AppendText(std::string& out, std::vector<MessageSpan>* spans) const {
     if (spans) spans->reserve(spans->size() + entries_.size());
-    for (const TMessageDetail& entry : entries_) {
+    for (const MessageDetail& entry : entries_) {
         const std::size_t start = out.size();
         out += FormattedText(entry);
         if (spans) spans->push_back({start, out.size()});
@@ -102,15 +102,15 @@ void TMessageList::AppendText(std::string& out, std::vector<MessageSpan>* spans)
     }
 }
 
-std::size_t TMessageList::TextSize() const {
+std::size_t MessageList::TextSize() const {
     std::size_t size = 0;
-    for (const TMessageDetail& entry : entries_) size += entry.Message.size() + kFrameBytes;
+    for (const MessageDetail& entry : entries_) size += entry.Message.size() + kFrameBytes;
     return unrecordedErrors_ > 0 ? size + kNoticeBytes : size;
 }
 
-std::size_t TMessageList::HeldBytes() const {
-    std::size_t bytes = entries_.capacity() * sizeof(TMessageDetail);
-    for (const TMessageDetail& entry : entries_) bytes += entry.Message.capacity();
+std::size_t MessageList::HeldBytes() const {
+    std::size_t bytes = entries_.capacity() * sizeof(MessageDetail);
+    for (const MessageDetail& entry : entries_) bytes += entry.Message.capacity();
     return bytes;
 }
 
@@ -118,4 +118,4 @@ std::size_t TMessageList::HeldBytes() const {
 // list keeps for it must not cost more: the entry (with room the list's
 // growth keeps), its message, and its text and span in the report made from
 // the list.
-static_assert(2 * sizeof(TMessageDetail) + kFrameBytes + sizeof(MessageSpan) <= kReportedMessageBytes);
+static_assert(2 * sizeof(MessageDetail) + kFrameBytes + sizeof(MessageSpan) <= kReportedMessageBytes);

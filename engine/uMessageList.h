@@ -13,10 +13,10 @@
 #include "com/ComTypes.h"
 #include "OstrelParser.h"
 
-enum class TMessageKind { Error, FatalError, Warning };
+enum class MessageKind { Error, FatalError, Warning };
 
-struct TMessageDetail {
-    TMessageKind Kind;
+struct MessageDetail {
+    MessageKind Kind;
     std::int32_t Line;
     std::int32_t Column;
     HRESULT Code;
@@ -43,7 +43,7 @@ struct TMessageDetail {
 
 // The detail of a report about `elementPath` (may be empty): the path is
 // kept only as the start of the message, where the parser puts it.
-TMessageDetail MakeMessageDetail(TMessageKind kind, std::int32_t line, std::int32_t column, HRESULT code,
+MessageDetail MakeMessageDetail(MessageKind kind, std::int32_t line, std::int32_t column, HRESULT code,
                                  std::string message, std::string_view elementPath);
 
 // Where a listed message sits in a text that holds it: its first character
@@ -61,13 +61,13 @@ std::string FormatValidationFatalError(HRESULT code, std::string_view message, s
 std::string FormatValidationWarning(HRESULT code, std::string_view message, std::int32_t line,
                                     std::int32_t column);
 // The text of one report, by its kind.
-std::string FormattedText(const TMessageDetail& detail);
+std::string FormattedText(const MessageDetail& detail);
 
-class TMessageList {
+class MessageList {
 public:
     // Records the report, or, once the list is full, counts it (an error)
     // or drops it (a warning). False when it was not recorded.
-    bool Add(TMessageDetail detail);
+    bool Add(MessageDetail detail);
     // Whether the next error or warning would be only counted.
     bool Full() const { return recorded_ >= kMaxRecordedMessages; }
     // Counts an error that was not recorded because the list is full.
@@ -76,7 +76,7 @@ public:
     std::size_t Count() const { return entries_.size(); }
     // The formatted text of an entry.
     std::string Strings(std::size_t index) const { return FormattedText(entries_[index]); }
-    const TMessageDetail& Detail(std::size_t index) const { return entries_[index]; }
+    const MessageDetail& Detail(std::size_t index) const { return entries_[index]; }
     // Errors found once the list was full, in no entry.
     std::size_t UnrecordedErrors() const { return unrecordedErrors_; }
 
@@ -92,7 +92,7 @@ public:
     std::size_t HeldBytes() const;
 
 private:
-    std::vector<TMessageDetail> entries_;
+    std::vector<MessageDetail> entries_;
     std::size_t recorded_ = 0;  // errors and warnings, not fatal errors
     std::size_t unrecordedErrors_ = 0;
 };

@@ -23,20 +23,20 @@ std::string CauseOnOneLine(std::string_view failure, std::string_view hookError)
 
 }  // namespace
 
-bool HasWarnings(const TMessageList& messages) {
+bool HasWarnings(const MessageList& messages) {
     for (std::size_t i = 0; i < messages.Count(); ++i)
-        if (messages.Detail(i).Kind == TMessageKind::Warning) return true;
+        if (messages.Detail(i).Kind == MessageKind::Warning) return true;
     return false;
 }
 
-std::size_t CountErrors(const TMessageList& messages) {
+std::size_t CountErrors(const MessageList& messages) {
     std::size_t count = messages.UnrecordedErrors();
     for (std::size_t i = 0; i < messages.Count(); ++i)
-        if (messages.Detail(i).Kind != TMessageKind::Warning) ++count;
+        if (messages.Detail(i).Kind != MessageKind::Warning) ++count;
     return count;
 }
 
-std::string UnrecordedNotice(const TMessageList& messages) {
+std::string UnrecordedNotice(const MessageList& messages) {
     if (messages.UnrecordedErrors() == 0) return {};
     return std::to_string(messages.UnrecordedErrors()) + " more errors were found and not recorded: a run records at most " +
            std::to_string(kMaxRecordedMessages) + " messages";
@@ -45,7 +45,7 @@ std::string UnrecordedNotice(const TMessageList& messages) {
 namespace {
 
 // The list's texts, and the notice of the errors it could not hold.
-void AppendMessages(std::string& report, const TMessageList& messages, std::vector<MessageSpan>* spans) {
+void AppendMessages(std::string& report, const MessageList& messages, std::vector<MessageSpan>* spans) {
     messages.AppendText(report, spans);
     if (messages.UnrecordedErrors() == 0) return;
     report += UnrecordedNotice(messages);
@@ -54,7 +54,7 @@ void AppendMessages(std::string& report, const TMessageList& messages, std::vect
 
 }  // namespace
 
-std::string BuildReport(std::string_view xmlPath, bool valid, const TMessageList& messages,
+std::string BuildReport(std::string_view xmlPath, bool valid, const MessageList& messages,
                         std::vector<MessageSpan>* spans) {
     const bool warned = valid && HasWarnings(messages);
     const bool listsMessages = !valid || warned;
@@ -85,7 +85,7 @@ std::string BuildReport(std::string_view xmlPath, bool valid, const TMessageList
 }
 
 std::string BuildCancelledReport(std::string_view xmlPath, std::uint64_t bytesRead, std::uint64_t totalBytes,
-                                 const TMessageList& messages, std::vector<MessageSpan>* spans) {
+                                 const MessageList& messages, std::vector<MessageSpan>* spans) {
     std::string report;
     report.reserve(kReportFrameBytes + xmlPath.size() + messages.TextSize());
     report += "Validation of the XML File, ";

@@ -18,13 +18,13 @@ struct ResetOnExit {
 TXMLFileReader::TXMLFileReader() {
     SAXReader = CreateSAXXMLReader60();
     ContentHandler = ComPtr<TSAXContentHandler>(new TSAXContentHandler());
-    ContentHandler->OnStartElement = TNotifyCallback::Bind<&TXMLFileReader::DoStartElement>(this);
-    ContentHandler->OnEndElement = TNotifyCallback::Bind<&TXMLFileReader::DoEndElement>(this);
+    ContentHandler->OnStartElement = NotifyCallback::Bind<&TXMLFileReader::DoStartElement>(this);
+    ContentHandler->OnEndElement = NotifyCallback::Bind<&TXMLFileReader::DoEndElement>(this);
     ErrorHandler = ComPtr<TSAXErrorHandler>(new TSAXErrorHandler());
     AttachDefaultHandlers();
     SchemaCache = CreateXMLSchemaCache60();
     Validator = std::make_unique<TSAXValidator>();
-    Validator->OnStartElement = TNotifyCallback::Bind<&TXMLFileReader::DoValidateElement>(this);
+    Validator->OnStartElement = NotifyCallback::Bind<&TXMLFileReader::DoValidateElement>(this);
     FreshReader = true;
 }
 

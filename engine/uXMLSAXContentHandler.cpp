@@ -12,7 +12,7 @@ HRESULT TSAXContentHandler::endDocument() { return S_OK; }
 HRESULT TSAXContentHandler::startPrefixMapping(WideView, WideView) { return S_OK; }
 HRESULT TSAXContentHandler::endPrefixMapping(WideView) { return S_OK; }
 
-HRESULT TSAXContentHandler::ElementEvent(const TNotifyCallback& callback) {
+HRESULT TSAXContentHandler::ElementEvent(const NotifyCallback& callback) {
     const auto failure = FailureOf([&] {
         if (callback) callback(nullptr);
     });

@@ -12,8 +12,8 @@
 
 class TSAXContentHandler final : public RefCounted<IVBSAXContentHandler> {
 public:
-    TNotifyCallback OnStartElement;
-    TNotifyCallback OnEndElement;
+    NotifyCallback OnStartElement;
+    NotifyCallback OnEndElement;
     std::string LastError;
 
     TSAXContentHandler() = default;
@@ -35,12 +35,12 @@ protected:
     const IID& OwnInterface() const override { return IID_IVBSAXContentHandler; }
 
 private:
-    HRESULT ElementEvent(const TNotifyCallback& callback);
+    HRESULT ElementEvent(const NotifyCallback& callback);
 };
 
 class TSAXErrorHandler final : public RefCounted<IVBSAXErrorHandler> {
 public:
-    TTextCallback OnError;
+    TextCallback OnError;
 
     TSAXErrorHandler() = default;
 

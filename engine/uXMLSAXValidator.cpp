@@ -37,8 +37,8 @@ std::string AskElementPath(IReportPlace& place) {
     return SUCCEEDED(place.get_elementPath(&path)) ? ToNarrow(path) : std::string();
 }
 
-TMessageDetail::RejectedChildPlace AskRejectedChild(IReportPlace& place) {
-    TMessageDetail::RejectedChildPlace child;
+MessageDetail::RejectedChildPlace AskRejectedChild(IReportPlace& place) {
+    MessageDetail::RejectedChildPlace child;
     if (FAILED(place.get_rejectedChild(&child.Index, &child.Line, &child.Column))) return {};
     return child;
 }
@@ -95,11 +95,11 @@ HRESULT TSAXValidator::get_systemId(WideString* systemId) {
 
 // IVBSAXErrorHandler
 
-void TSAXValidator::Record(TMessageDetail detail) {
+void TSAXValidator::Record(MessageDetail detail) {
     LastMessage = FormattedText(detail);
     if (!Messages) {
         // A report before any document start has no list to join.
-        if (detail.Kind != TMessageKind::Warning) throw std::logic_error("no message list before a document");
+        if (detail.Kind != MessageKind::Warning) throw std::logic_error("no message list before a document");
         return;
     }
     Messages->Add(std::move(detail));
@@ -107,12 +107,12 @@ void TSAXValidator::Record(TMessageDetail detail) {
 
 // The facts of a report, asked of its locator; the column is kept for other
 // front ends even where the report's text has none.
-TMessageDetail TSAXValidator::DetailOf(TMessageKind kind, IVBSAXLocator* locator, WideView message, HRESULT code) {
+MessageDetail TSAXValidator::DetailOf(MessageKind kind, IVBSAXLocator* locator, WideView message, HRESULT code) {
     const std::int32_t line = AskLine(locator);
     const std::int32_t column = AskColumn(locator);
     IReportPlace* place = AskPlace(locator);
     if (!place) return MakeMessageDetail(kind, line, column, code, ToNarrow(message), {});
-    TMessageDetail detail = MakeMessageDetail(kind, line, column, code, ToNarrow(message), AskElementPath(*place));
+    MessageDetail detail = MakeMessageDetail(kind, line, column, code, ToNarrow(message), AskElementPath(*place));
     detail.RejectedChild = AskRejectedChild(*place);
     place->Release();
     return detail;
@@ -126,21 +126,21 @@ HRESULT TSAXValidator::error(IVBSAXLocator* locator, WideView message, HRESULT c
             Messages->CountUnrecordedError();
             return;
         }
-        Record(DetailOf(TMessageKind::Error, locator, message, code));
+        Record(DetailOf(MessageKind::Error, locator, message, code));
     });
 }
 
 HRESULT TSAXValidator::fatalError(IVBSAXLocator* locator, WideView message, HRESULT code) {
     return StatusOf([&] {
         IsValid = false;
-        Record(DetailOf(TMessageKind::FatalError, locator, message, code));
+        Record(DetailOf(MessageKind::FatalError, locator, message, code));
     });
 }
 
 HRESULT TSAXValidator::ignorableWarning(IVBSAXLocator* locator, WideView message, HRESULT code) {
     return StatusOf([&] {
         if (Messages && Messages->Full()) return;
-        Record(DetailOf(TMessageKind::Warning, locator, message, code));
+        Record(DetailOf(MessageKind::Warning, locator, message, code));
     });
 }
 
@@ -155,7 +155,7 @@ HRESULT TSAXValidator::putref_documentLocator(IVBSAXLocator*) { return S_OK; }
 HRESULT TSAXValidator::startDocument() {
     return StatusOf([&] {
         LastMessage.clear();
-        Messages = std::make_shared<TMessageList>();
+        Messages = std::make_shared<MessageList>();
         IsValid = true;
     });
 }

@@ -19,8 +19,8 @@ public:
     std::string LastMessage;
     // Absent until the first document start; shared, so that a run's outcome
     // keeps the list after the validator has begun another.
-    std::shared_ptr<TMessageList> Messages;
-    TNotifyCallback OnStartElement;
+    std::shared_ptr<MessageList> Messages;
+    NotifyCallback OnStartElement;
 
     TSAXValidator() = default;
     TSAXValidator(const TSAXValidator&) = delete;
@@ -71,6 +71,6 @@ public:
     IVBSAXErrorHandler* ErrorFace() { return this; }
 
 private:
-    static TMessageDetail DetailOf(TMessageKind kind, IVBSAXLocator* locator, WideView message, HRESULT code);
-    void Record(TMessageDetail detail);
+    static MessageDetail DetailOf(MessageKind kind, IVBSAXLocator* locator, WideView message, HRESULT code);
+    void Record(MessageDetail detail);
 };

@@ -11,12 +11,12 @@
 #include "uValidationReport.h"
 
 // The outcome, passed from the parser thread to the caller.
-struct TBackgroundRun::Handover {
+struct BackgroundRun::Handover {
     std::mutex lock;
     std::condition_variable given;
-    std::optional<TRunOutcome> outcome;
+    std::optional<RunOutcome> outcome;
 
-    void Give(TRunOutcome ended) {
+    void Give(RunOutcome ended) {
         {
             const std::lock_guard held(lock);
             outcome = std::move(ended);
@@ -27,7 +27,7 @@ struct TBackgroundRun::Handover {
         const std::lock_guard held(lock);
         return outcome.has_value();
     }
-    TRunOutcome Take() {
+    RunOutcome Take() {
         std::unique_lock held(lock);
         given.wait(held, [this] { return outcome.has_value(); });
         return std::move(*outcome);
@@ -48,10 +48,10 @@ private:
     bool& flag_;
 };
 
-TRunOutcome OutcomeOf(TXMLFileReader& reader, const TRunRequest& request) {
-    TRunOutcome outcome;
+RunOutcome OutcomeOf(TXMLFileReader& reader, const RunRequest& request) {
+    RunOutcome outcome;
     if (const auto failure = FailureOf([&] { outcome = ValidateAndReport(reader, request); })) {
-        outcome = TRunOutcome{};
+        outcome = RunOutcome{};
         outcome.Report = BuildFailureReport(*failure);
     }
     return outcome;
@@ -59,7 +59,7 @@ TRunOutcome OutcomeOf(TXMLFileReader& reader, const TRunRequest& request) {
 
 }  // namespace
 
-TRunOutcome TBackgroundRun::RunToEnd(TXMLFileReader& reader, TRunRequest request) {
+RunOutcome BackgroundRun::RunToEnd(TXMLFileReader& reader, RunRequest request) {
     Settle();
     const RunningFlag running(running_);
     cancelRequested_ = false;
@@ -67,7 +67,7 @@ TRunOutcome TBackgroundRun::RunToEnd(TXMLFileReader& reader, TRunRequest request
     bytesRead_ = 0;
     totalBytes_ = 0;
     clock_.start();
-    request.Hooks.OnProgress = [this](const TRunProgress& progress) { Told(progress); };
+    request.Hooks.OnProgress = [this](const RunProgress& progress) { Told(progress); };
     request.Hooks.CancelRequested = [this] { return cancelRequested_.load(std::memory_order_relaxed); };
 
     const auto handover = std::make_shared<Handover>();
@@ -90,24 +90,24 @@ TRunOutcome TBackgroundRun::RunToEnd(TXMLFileReader& reader, TRunRequest request
 
 // A run whose outcome came before its loop began leaves its wake-up queued:
 // it must not end a later run's loop.
-void TBackgroundRun::Wake(std::uint64_t run) {
+void BackgroundRun::Wake(std::uint64_t run) {
     if (waiting_ && run == runs_) waiting_->quit();
 }
 
-void TBackgroundRun::Told(const TRunProgress& progress) {
+void BackgroundRun::Told(const RunProgress& progress) {
     bytesRead_.store(progress.BytesRead, std::memory_order_relaxed);
     totalBytes_.store(progress.TotalBytes, std::memory_order_relaxed);
-    readingDocument_.store(progress.Stage == TRunProgress::TStage::ReadingDocument, std::memory_order_release);
+    readingDocument_.store(progress.Stage == RunProgress::RunStage::ReadingDocument, std::memory_order_release);
 }
 
-TRunProgress TBackgroundRun::Progress() const {
-    TRunProgress progress;
-    if (readingDocument_.load(std::memory_order_acquire)) progress.Stage = TRunProgress::TStage::ReadingDocument;
+RunProgress BackgroundRun::Progress() const {
+    RunProgress progress;
+    if (readingDocument_.load(std::memory_order_acquire)) progress.Stage = RunProgress::RunStage::ReadingDocument;
     progress.BytesRead = bytesRead_.load(std::memory_order_relaxed);
     progress.TotalBytes = totalBytes_.load(std::memory_order_relaxed);
     return progress;
 }
 
-std::chrono::milliseconds TBackgroundRun::Elapsed() const {
+std::chrono::milliseconds BackgroundRun::Elapsed() const {
     return std::chrono::milliseconds(running_ ? clock_.elapsed() : 0);
 }

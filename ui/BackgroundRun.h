@@ -16,12 +16,12 @@
 class QEventLoop;
 class TXMLFileReader;
 
-class TBackgroundRun {
+class BackgroundRun {
 public:
-    TBackgroundRun() = default;
-    ~TBackgroundRun() { Settle(); }
-    TBackgroundRun(const TBackgroundRun&) = delete;
-    TBackgroundRun& operator=(const TBackgroundRun&) = delete;
+    BackgroundRun() = default;
+    ~BackgroundRun() { Settle(); }
+    BackgroundRun(const BackgroundRun&) = delete;
+    BackgroundRun& operator=(const BackgroundRun&) = delete;
 
     // Runs `request` on `reader` and returns when the run's outcome is
     // there; the calling thread's events are processed meanwhile. A failure
@@ -29,7 +29,7 @@ public:
     // replaced by this object's own. The parser thread then frees what the
     // run left in the reader: the reader is not to be touched, nor
     // destroyed, before Settle.
-    TRunOutcome RunToEnd(TXMLFileReader& reader, TRunRequest request);
+    RunOutcome RunToEnd(TXMLFileReader& reader, RunRequest request);
     // Waits until the last run's thread has ended.
     void Settle() { thread_.reset(); }
 
@@ -37,13 +37,13 @@ public:
     void Cancel() { cancelRequested_ = true; }
     bool Running() const { return running_; }
     // What the run has told of its progress so far.
-    TRunProgress Progress() const;
+    RunProgress Progress() const;
     // Time since the run began.
     std::chrono::milliseconds Elapsed() const;
 
 private:
     struct Handover;
-    void Told(const TRunProgress& progress);
+    void Told(const RunProgress& progress);
     void Wake(std::uint64_t run);
 
     bool running_ = false;

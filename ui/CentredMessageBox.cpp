@@ -7,7 +7,7 @@
 
 #include "CursorOverride.h"
 
-TCentredMessageBox::TCentredMessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent)
+CentredMessageBox::CentredMessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent)
     : QMessageBox(icon, title, text, QMessageBox::Ok, parent) {}
 
 namespace {
@@ -20,7 +20,7 @@ const QScreen* ScreenFor(const QWidget* parent) {
 
 // The box has its final size only once it is being shown; it is moved before
 // it appears, so it never shows over the parent first.
-void TCentredMessageBox::showEvent(QShowEvent* event) {
+void CentredMessageBox::showEvent(QShowEvent* event) {
     const QScreen* target = ScreenFor(parentWidget());
     if (target) KeepLineBreaks(target->availableGeometry().width());
     QMessageBox::showEvent(event);
@@ -33,7 +33,7 @@ void TCentredMessageBox::showEvent(QShowEvent* event) {
 // Qt wraps every line wider than half the screen (500 pixels at most). The
 // texts here come broken into lines already: the label is made as wide as
 // its widest line, as long as that leaves the box on the screen.
-void TCentredMessageBox::KeepLineBreaks(int screenWidth) {
+void CentredMessageBox::KeepLineBreaks(int screenWidth) {
     auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     if (!label) return;
     int widest = 0;
@@ -43,7 +43,7 @@ void TCentredMessageBox::KeepLineBreaks(int screenWidth) {
 }
 
 void ShowCentredMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
-    const TCursorOverride normal(Qt::ArrowCursor);
-    TCentredMessageBox box(icon, title, text, parent);
+    const CursorOverride normal(Qt::ArrowCursor);
+    CentredMessageBox box(icon, title, text, parent);
     box.exec();
 }

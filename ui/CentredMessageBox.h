@@ -4,9 +4,9 @@
 
 #include <QMessageBox>
 
-class TCentredMessageBox : public QMessageBox {
+class CentredMessageBox : public QMessageBox {
 public:
-    TCentredMessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent);
+    CentredMessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QCursor>
 
-class TCursorOverride {
+class CursorOverride {
 public:
-    explicit TCursorOverride(Qt::CursorShape shape) { QApplication::setOverrideCursor(QCursor(shape)); }
-    ~TCursorOverride() { QApplication::restoreOverrideCursor(); }
-    TCursorOverride(const TCursorOverride&) = delete;
-    TCursorOverride& operator=(const TCursorOverride&) = delete;
+    explicit CursorOverride(Qt::CursorShape shape) { QApplication::setOverrideCursor(QCursor(shape)); }
+    ~CursorOverride() { QApplication::restoreOverrideCursor(); }
+    CursorOverride(const CursorOverride&) = delete;
+    CursorOverride& operator=(const CursorOverride&) = delete;
 };

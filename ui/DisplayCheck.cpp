@@ -4,14 +4,14 @@
 
 namespace {
 
-bool IsSet(const TEnvironmentLookup& lookup, const char* name) {
+bool IsSet(const EnvironmentLookup& lookup, const char* name) {
     const char* value = lookup(name);
     return value && *value;
 }
 
 }  // namespace
 
-bool HasDisplay(const TEnvironmentLookup& lookup) {
+bool HasDisplay(const EnvironmentLookup& lookup) {
     return IsSet(lookup, "QT_QPA_PLATFORM") || IsSet(lookup, "DISPLAY") || IsSet(lookup, "WAYLAND_DISPLAY");
 }
 

@@ -4,11 +4,11 @@
 
 #include <functional>
 
-using TEnvironmentLookup = std::function<const char*(const char*)>;
+using EnvironmentLookup = std::function<const char*(const char*)>;
 
 // True when a platform was chosen (QT_QPA_PLATFORM) or an X or Wayland
 // display is named (DISPLAY, WAYLAND_DISPLAY). Empty values count as unset.
-bool HasDisplay(const TEnvironmentLookup& lookup);
+bool HasDisplay(const EnvironmentLookup& lookup);
 
 // The same, asked of the process environment.
 bool HasDisplay();

@@ -19,12 +19,12 @@ QString DroppedFile(const QMimeData* data) {
 
 }  // namespace
 
-TFileDropFilter::TFileDropFilter(QLineEdit* box) : QObject(box), box_(box) {
+FileDropFilter::FileDropFilter(QLineEdit* box) : QObject(box), box_(box) {
     box_->setAcceptDrops(true);
     box_->installEventFilter(this);
 }
 
-bool TFileDropFilter::eventFilter(QObject* watched, QEvent* event) {
+bool FileDropFilter::eventFilter(QObject* watched, QEvent* event) {
     if (watched != box_) return false;
     switch (event->type()) {
         case QEvent::DragEnter:

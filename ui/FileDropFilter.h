@@ -6,10 +6,10 @@
 
 class QLineEdit;
 
-class TFileDropFilter : public QObject {
+class FileDropFilter : public QObject {
 public:
     // Watches `box`; the filter belongs to it.
-    explicit TFileDropFilter(QLineEdit* box);
+    explicit FileDropFilter(QLineEdit* box);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

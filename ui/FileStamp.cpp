@@ -2,9 +2,9 @@
 
 #include <system_error>
 
-std::optional<TFileStamp> StampOf(const std::filesystem::path& file) {
+std::optional<FileStamp> StampOf(const std::filesystem::path& file) {
     std::error_code error;
-    TFileStamp stamp;
+    FileStamp stamp;
     stamp.Size = std::filesystem::file_size(file, error);
     if (error) return std::nullopt;
     stamp.Written = std::filesystem::last_write_time(file, error);

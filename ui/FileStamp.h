@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <optional>
 
-struct TFileStamp {
+struct FileStamp {
     std::uintmax_t Size = 0;
     std::filesystem::file_time_type Written{};
 
-    bool operator==(const TFileStamp&) const = default;
+    bool operator==(const FileStamp&) const = default;
 };
 
 // The file's stamp as it is on disk now; nothing when it cannot be read.
-std::optional<TFileStamp> StampOf(const std::filesystem::path& file);
+std::optional<FileStamp> StampOf(const std::filesystem::path& file);

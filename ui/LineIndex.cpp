@@ -15,17 +15,17 @@ namespace {
 // Large enough that a scan costs about what reading the bytes does.
 constexpr std::size_t kBlockBytes = 1 << 20;
 
-struct TFileCloser {
+struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
-using TFileHandle = std::unique_ptr<std::FILE, TFileCloser>;
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 [[noreturn]] void FailOn(const std::filesystem::path& file) {
     throw std::system_error(errno, std::generic_category(), "cannot read " + file.string());
 }
 
-TFileHandle OpenForReading(const std::filesystem::path& file) {
-    TFileHandle handle(std::fopen(file.c_str(), "rb"));
+FileHandle OpenForReading(const std::filesystem::path& file) {
+    FileHandle handle(std::fopen(file.c_str(), "rb"));
     if (!handle) FailOn(file);
     // The blocks are large already: a second buffer would only copy them.
     std::setvbuf(handle.get(), nullptr, _IONBF, 0);
@@ -104,26 +104,26 @@ void TrimBrokenSequence(std::string& text) {
 
 }  // namespace
 
-TLineIndex::TLineIndex(std::filesystem::path file) : file_(std::move(file)) {
-    const TFileHandle in = OpenForReading(file_);
+LineIndex::LineIndex(std::filesystem::path file) : file_(std::move(file)) {
+    const FileHandle in = OpenForReading(file_);
     const auto stamp = StampOf(file_);
     if (!stamp) FailOn(file_);
     stamp_ = *stamp;
 }
 
-void TLineIndex::Keep(const TStart& start) {
+void LineIndex::Keep(const StartChoice& start) {
     const std::uint64_t fromFirst = start.Line - 1;
     if (fromFirst % kLineStride == 0 && fromFirst / kLineStride == starts_.size()) starts_.push_back(start.Offset);
 }
 
-TLineIndex::TStart TLineIndex::StartOf(std::uint64_t line) {
+LineIndex::StartChoice LineIndex::StartOf(std::uint64_t line) {
     if (lastLine_ != 0) line = std::min(line, lastLine_);
     line = std::max<std::uint64_t>(line, 1);
     const std::size_t nearest = std::min<std::size_t>((line - 1) / kLineStride, starts_.size() - 1);
-    TStart found{nearest * kLineStride + 1, starts_[nearest]};
+    StartChoice found{nearest * kLineStride + 1, starts_[nearest]};
     if (found.Line == line) return found;
 
-    const TFileHandle in = OpenForReading(file_);
+    const FileHandle in = OpenForReading(file_);
     const std::uint64_t size = SizeOf(in.get(), file_);
     WalkLines(in.get(), file_, found.Offset, [](const char*, std::size_t) {},
               [&](std::uint64_t next) {
@@ -136,21 +136,21 @@ TLineIndex::TStart TLineIndex::StartOf(std::uint64_t line) {
     return found;
 }
 
-TLineIndex::TLines TLineIndex::Read(std::uint64_t first, std::size_t count) {
-    TLines result;
+LineIndex::NumberedLineList LineIndex::Read(std::uint64_t first, std::size_t count) {
+    NumberedLineList result;
     if (count == 0) return result;
-    TStart start = StartOf(first);
+    StartChoice start = StartOf(first);
     // Near the file's end, still give `count` lines where the file has them.
     if (start.Line < first && start.Line > 1) start = StartOf(start.Line >= count ? start.Line + 1 - count : 1);
     result.First = start.Line;
 
-    const TFileHandle in = OpenForReading(file_);
+    const FileHandle in = OpenForReading(file_);
     const std::uint64_t size = SizeOf(in.get(), file_);
     if (start.Offset >= size) {
         result.ReachesEnd = true;
         return result;
     }
-    TLine current;
+    NumberedLine current;
     const auto append = [&](const char* data, std::size_t length) {
         const std::size_t room = kMostLineBytes - std::min(kMostLineBytes, current.Text.size());
         if (length > room) current.Cut = true;

@@ -11,7 +11,7 @@ std::size_t PositionOf(const QTextCursor& cursor) { return static_cast<std::size
 
 }  // namespace
 
-TMessageNavigator::TMessageNavigator(QPlainTextEdit* box, QWidget* window)
+MessageNavigator::MessageNavigator(QPlainTextEdit* box, QWidget* window)
     : QObject(box), box_(box), viewport_(box->viewport()) {
     box->installEventFilter(this);
     viewport_->installEventFilter(this);
@@ -19,13 +19,13 @@ TMessageNavigator::TMessageNavigator(QPlainTextEdit* box, QWidget* window)
     connect(box->document(), &QTextDocument::contentsChanged, this, [this] { spots_ = {}; });
     auto* next = new QShortcut(QKeySequence(Qt::Key_F8), window);
     auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), window);
-    connect(next, &QShortcut::activated, this, &TMessageNavigator::StepToNext);
-    connect(previous, &QShortcut::activated, this, &TMessageNavigator::StepToPrevious);
+    connect(next, &QShortcut::activated, this, &MessageNavigator::StepToNext);
+    connect(previous, &QShortcut::activated, this, &MessageNavigator::StepToPrevious);
 }
 
-void TMessageNavigator::UseMessages(MessageSpots spots) { spots_ = std::move(spots); }
+void MessageNavigator::UseMessages(MessageSpots spots) { spots_ = std::move(spots); }
 
-bool TMessageNavigator::eventFilter(QObject* watched, QEvent* event) {
+bool MessageNavigator::eventFilter(QObject* watched, QEvent* event) {
     if (watched == box_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
@@ -45,21 +45,21 @@ bool TMessageNavigator::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void TMessageNavigator::ChooseAtCursor() {
+void MessageNavigator::ChooseAtCursor() {
     const auto message = spots_.At(PositionOf(box_->textCursor()));
     if (!message) return;
     Select(*message);
     emit Chosen(spots_.Message(*message));
 }
 
-void TMessageNavigator::StepToNext() {
+void MessageNavigator::StepToNext() {
     const auto message = spots_.After(PositionOf(box_->textCursor()));
     if (!message) return;
     Select(*message);
     emit Stepped(spots_.Message(*message));
 }
 
-void TMessageNavigator::StepToPrevious() {
+void MessageNavigator::StepToPrevious() {
     const auto message = spots_.Before(PositionOf(box_->textCursor()));
     if (!message) return;
     Select(*message);
@@ -67,7 +67,7 @@ void TMessageNavigator::StepToPrevious() {
 }
 
 // The cursor stays at the message's start, so the steps count from there.
-void TMessageNavigator::Select(std::size_t message) {
+void MessageNavigator::Select(std::size_t message) {
     const MessageSpan& span = spots_.Span(message);
     QTextCursor cursor = box_->textCursor();
     cursor.setPosition(static_cast<int>(span.End));

@@ -10,12 +10,12 @@
 
 class QPlainTextEdit;
 
-class TMessageNavigator : public QObject {
+class MessageNavigator : public QObject {
     Q_OBJECT
 
 public:
     // Watches `box`; F8 and Shift+F8 work anywhere in `window`.
-    TMessageNavigator(QPlainTextEdit* box, QWidget* window);
+    MessageNavigator(QPlainTextEdit* box, QWidget* window);
 
     // The messages of the report the box now shows, until it changes.
     void UseMessages(MessageSpots spots);
@@ -28,9 +28,9 @@ public:
 
 signals:
     // A message was chosen (Enter, double click): show its spot.
-    void Chosen(const TMessageDetail& message);
+    void Chosen(const MessageDetail& message);
     // The user stepped to a message: a view that shows spots follows.
-    void Stepped(const TMessageDetail& message);
+    void Stepped(const MessageDetail& message);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

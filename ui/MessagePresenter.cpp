@@ -4,7 +4,7 @@
 
 #include "CentredMessageBox.h"
 
-void TMessageBoxPresenter::ShowMessage(std::string_view text) {
+void MessageBoxPresenter::ShowMessage(std::string_view text) {
     const QString message = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     ShowCentredMessage(QApplication::activeWindow(), QMessageBox::NoIcon, QCoreApplication::applicationName(),
                        message);

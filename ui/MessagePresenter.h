@@ -6,16 +6,16 @@
 #include "MessageBox.h"
 
 // The program's name as title, no icon, one OK button, centred on the screen.
-class TMessageBoxPresenter final : public IMessagePresenter {
+class MessageBoxPresenter final : public IMessagePresenter {
 public:
     void ShowMessage(std::string_view text) override;
 };
 
 // Installs `presenter` for the engine while this object lives.
-class TPresenterInstallation {
+class PresenterInstallation {
 public:
-    explicit TPresenterInstallation(IMessagePresenter& presenter) { SetMessagePresenter(&presenter); }
-    ~TPresenterInstallation() { SetMessagePresenter(nullptr); }
-    TPresenterInstallation(const TPresenterInstallation&) = delete;
-    TPresenterInstallation& operator=(const TPresenterInstallation&) = delete;
+    explicit PresenterInstallation(IMessagePresenter& presenter) { SetMessagePresenter(&presenter); }
+    ~PresenterInstallation() { SetMessagePresenter(nullptr); }
+    PresenterInstallation(const PresenterInstallation&) = delete;
+    PresenterInstallation& operator=(const PresenterInstallation&) = delete;
 };

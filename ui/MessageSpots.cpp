@@ -9,7 +9,7 @@ bool BeginsBefore(const MessageSpan& span, std::size_t position) { return span.S
 
 }  // namespace
 
-MessageSpots::MessageSpots(std::shared_ptr<const TMessageList> messages, std::vector<MessageSpan> spans)
+MessageSpots::MessageSpots(std::shared_ptr<const MessageList> messages, std::vector<MessageSpan> spans)
     : messages_(std::move(messages)), spans_(std::move(spans)) {
     // A span without its message would name nothing.
     const std::size_t held = messages_ ? messages_->Count() : 0;

@@ -16,10 +16,10 @@ public:
     MessageSpots() = default;
     // `messages` as the run kept them; `spans` where each one sits in the
     // report box (positions as the box counts them), one per entry in order.
-    MessageSpots(std::shared_ptr<const TMessageList> messages, std::vector<MessageSpan> spans);
+    MessageSpots(std::shared_ptr<const MessageList> messages, std::vector<MessageSpan> spans);
 
     std::size_t Count() const { return spans_.size(); }
-    const TMessageDetail& Message(std::size_t index) const { return messages_->Detail(index); }
+    const MessageDetail& Message(std::size_t index) const { return messages_->Detail(index); }
     const MessageSpan& Span(std::size_t index) const { return spans_[index]; }
 
     // The message that holds `position` (the end of its last line
@@ -31,6 +31,6 @@ public:
     std::optional<std::size_t> Before(std::size_t position) const;
 
 private:
-    std::shared_ptr<const TMessageList> messages_;
+    std::shared_ptr<const MessageList> messages_;
     std::vector<MessageSpan> spans_;
 };

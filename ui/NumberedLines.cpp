@@ -6,69 +6,69 @@
 
 namespace {
 
-class TMargin : public QWidget {
+class Margin : public QWidget {
 public:
-    explicit TMargin(TNumberedLines* box) : QWidget(box), box_(box) {}
+    explicit Margin(NumberedLines* box) : QWidget(box), box_(box) {}
     QSize sizeHint() const override { return {box_->MarginWidth(), 0}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override { box_->PaintMargin(event); }
 
 private:
-    TNumberedLines* box_;
+    NumberedLines* box_;
 };
 
 constexpr int kMarginPadding = 4;
 
 }  // namespace
 
-TNumberedLines::TNumberedLines(QWidget* parent) : QPlainTextEdit(parent), margin_(new TMargin(this)) {
+NumberedLines::NumberedLines(QWidget* parent) : QPlainTextEdit(parent), margin_(new Margin(this)) {
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    connect(this, &QPlainTextEdit::blockCountChanged, this, &TNumberedLines::FitMargin);
-    connect(this, &QPlainTextEdit::updateRequest, this, &TNumberedLines::ScrollMargin);
+    connect(this, &QPlainTextEdit::blockCountChanged, this, &NumberedLines::FitMargin);
+    connect(this, &QPlainTextEdit::updateRequest, this, &NumberedLines::ScrollMargin);
     FitMargin();
 }
 
-void TNumberedLines::SetFirstNumber(std::uint64_t number) {
+void NumberedLines::SetFirstNumber(std::uint64_t number) {
     firstNumber_ = number;
     FitMargin();
     margin_->update();
 }
 
-int TNumberedLines::MarginWidth() const {
+int NumberedLines::MarginWidth() const {
     const std::uint64_t last = firstNumber_ + static_cast<std::uint64_t>(std::max(blockCount(), 1)) - 1;
     const QString widest = QString::number(last);
     return 2 * kMarginPadding + fontMetrics().horizontalAdvance(QString(widest.size(), u'9'));
 }
 
-void TNumberedLines::FitMargin() {
+void NumberedLines::FitMargin() {
     const int width = MarginWidth();
     setViewportMargins(width, 0, 0, 0);
     const QRect area = contentsRect();
     margin_->setGeometry(QRect(area.left(), area.top(), width, area.height()));
 }
 
-void TNumberedLines::ScrollMargin(const QRect& rect, int dy) {
+void NumberedLines::ScrollMargin(const QRect& rect, int dy) {
     if (dy != 0)
         margin_->scroll(0, dy);
     else
         margin_->update(0, rect.y(), margin_->width(), rect.height());
 }
 
-void TNumberedLines::resizeEvent(QResizeEvent* event) {
+void NumberedLines::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
     FitMargin();
 }
 
 // A new font changes the margin's width.
-void TNumberedLines::changeEvent(QEvent* event) {
+void NumberedLines::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange) FitMargin();
 }
 
-void TNumberedLines::PaintMargin(QPaintEvent* event) {
+void NumberedLines::PaintMargin(QPaintEvent* event) {
     QPainter painter(margin_);
     painter.fillRect(event->rect(), palette().color(QPalette::AlternateBase));
     painter.setPen(palette().color(QPalette::PlaceholderText));

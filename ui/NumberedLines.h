@@ -5,11 +5,11 @@
 #include <QPlainTextEdit>
 #include <cstdint>
 
-class TNumberedLines : public QPlainTextEdit {
+class NumberedLines : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    explicit TNumberedLines(QWidget* parent = nullptr);
+    explicit NumberedLines(QWidget* parent = nullptr);
 
     // The number of the first line held.
     void SetFirstNumber(std::uint64_t number);

@@ -20,8 +20,8 @@ constexpr int kUsageStatus = 2;
 // Qt reads options of its own from the arguments it is given (-platform,
 // -style...): it is given the program's name only, so that no file name can
 // be taken for one of them.
-struct TQtArguments {
-    explicit TQtArguments(char* programName) : argv{programName, nullptr} {}
+struct QtArguments {
+    explicit QtArguments(char* programName) : argv{programName, nullptr} {}
     int argc = 1;
     char* argv[2];
 };
@@ -37,7 +37,7 @@ int RefuseUsage(const std::string& problem) {
 }
 
 int PrintDefaultSchema(char* programName) {
-    TQtArguments arguments(programName);
+    QtArguments arguments(programName);
     const QCoreApplication app(arguments.argc, arguments.argv);  // knows the program's folder; needs no display
     const QString schema = DefaultSchemaFor(QCoreApplication::applicationDirPath());
     if (schema.isEmpty()) {
@@ -47,7 +47,7 @@ int PrintDefaultSchema(char* programName) {
     return Print((schema + QLatin1Char('\n')).toStdString(), stdout);
 }
 
-int RunWindow(QApplication& app, const TStartFiles& files, const std::function<void(TOstrelMain&)>& beforeShow) {
+int RunWindow(QApplication& app, const StartFiles& files, const std::function<void(TOstrelMain&)>& beforeShow) {
     TOstrelMain window;
     window.SetStartFiles(files);
     if (beforeShow) beforeShow(window);
@@ -55,19 +55,19 @@ int RunWindow(QApplication& app, const TStartFiles& files, const std::function<v
     return app.exec();
 }
 
-int OpenWindow(char* programName, const TStartFiles& files, const std::function<void(TOstrelMain&)>& beforeShow) {
+int OpenWindow(char* programName, const StartFiles& files, const std::function<void(TOstrelMain&)>& beforeShow) {
     if (!HasDisplay()) {
         std::fputs(kNoDisplayMessage, stderr);
         return 1;
     }
-    TQtArguments arguments(programName);
+    QtArguments arguments(programName);
     QApplication app(arguments.argc, arguments.argv);
     ApplyProductInfo();
-    TMessageBoxPresenter presenter;
-    const TPresenterInstallation installed(presenter);
+    MessageBoxPresenter presenter;
+    const PresenterInstallation installed(presenter);
     // Declared in this order so that the window, and its reader, are gone
     // before the parser library is shut down.
-    const TParserLibrary parserLibrary;
+    const ParserLibrary parserLibrary;
     return RunWindow(app, files, beforeShow);
 }
 
@@ -80,14 +80,14 @@ char* ProgramName(int argc, char** argv) {
 }  // namespace
 
 int RunOstrel(int argc, char** argv, const std::function<void(TOstrelMain&)>& beforeShow) {
-    const TStartRequest request = ReadStartRequest(argc, argv);
+    const StartRequest request = ReadStartRequest(argc, argv);
     char* const programName = ProgramName(argc, argv);
     switch (request.Action) {
-        case TStartAction::ShowHelp: return Print(StartHelpText(), stdout);
-        case TStartAction::ShowVersion: return Print(StartVersionText(), stdout);
-        case TStartAction::PrintDefaultSchema: return PrintDefaultSchema(programName);
-        case TStartAction::UsageError: return RefuseUsage(request.Problem);
-        case TStartAction::OpenWindow: break;
+        case StartAction::ShowHelp: return Print(StartHelpText(), stdout);
+        case StartAction::ShowVersion: return Print(StartVersionText(), stdout);
+        case StartAction::PrintDefaultSchema: return PrintDefaultSchema(programName);
+        case StartAction::UsageError: return RefuseUsage(request.Problem);
+        case StartAction::OpenWindow: break;
     }
     return OpenWindow(programName, request.Files, beforeShow);
 }

@@ -4,26 +4,26 @@
 #include <QWidget>
 #include <algorithm>
 
-TRightAnchors::TRightAnchors(QWidget* panel, int designWidth)
+RightAnchors::RightAnchors(QWidget* panel, int designWidth)
     : QObject(panel), panel_(panel), designWidth_(designWidth) {
     panel_->installEventFilter(this);
 }
 
-void TRightAnchors::Stretch(QWidget* child) { Add(child, true); }
-void TRightAnchors::Follow(QWidget* child) { Add(child, false); }
+void RightAnchors::Stretch(QWidget* child) { Add(child, true); }
+void RightAnchors::Follow(QWidget* child) { Add(child, false); }
 
-void TRightAnchors::Add(QWidget* child, bool stretch) {
+void RightAnchors::Add(QWidget* child, bool stretch) {
     const QRect placed = child->geometry();
     anchors_.push_back({child, designWidth_ - (placed.x() + placed.width()), stretch});
     Apply(panel_->width());
 }
 
-bool TRightAnchors::eventFilter(QObject* watched, QEvent* event) {
+bool RightAnchors::eventFilter(QObject* watched, QEvent* event) {
     if (watched == panel_ && event->type() == QEvent::Resize) Apply(panel_->width());
     return QObject::eventFilter(watched, event);
 }
 
-void TRightAnchors::Apply(int panelWidth) const {
+void RightAnchors::Apply(int panelWidth) const {
     for (const Anchor& anchor : anchors_) {
         if (!anchor.child) continue;
         QRect placed = anchor.child->geometry();

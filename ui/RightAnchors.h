@@ -10,10 +10,10 @@
 
 class QWidget;
 
-class TRightAnchors : public QObject {
+class RightAnchors : public QObject {
 public:
     // `designWidth` is the panel's width the children's positions were laid out for.
-    TRightAnchors(QWidget* panel, int designWidth);
+    RightAnchors(QWidget* panel, int designWidth);
 
     void Stretch(QWidget* child);
     void Follow(QWidget* child);

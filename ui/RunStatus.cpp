@@ -22,7 +22,7 @@ QString TimeSoFar(std::chrono::milliseconds elapsed) {
 // minutes: the text then never outgrows the room it was given.
 const QString kWidestText = QStringLiteral("Reading the XML file: 8888.8 of 8888.8 MB, 88:88 min");
 
-int BarValue(const TRunProgress& progress) {
+int BarValue(const RunProgress& progress) {
     if (progress.TotalBytes == 0) return 0;
     const std::uint64_t read = std::min(progress.BytesRead, progress.TotalBytes);
     return static_cast<int>(read * kBarSteps / progress.TotalBytes);
@@ -30,14 +30,14 @@ int BarValue(const TRunProgress& progress) {
 
 }  // namespace
 
-QString RunStatusText(const TRunProgress& progress, std::chrono::milliseconds elapsed) {
-    if (progress.Stage == TRunProgress::TStage::LoadingSchema)
+QString RunStatusText(const RunProgress& progress, std::chrono::milliseconds elapsed) {
+    if (progress.Stage == RunProgress::RunStage::LoadingSchema)
         return QStringLiteral("Loading the schema, %1").arg(TimeSoFar(elapsed));
     return QStringLiteral("Reading the XML file: %1 of %2 MB, %3")
         .arg(Megabytes(progress.BytesRead), Megabytes(progress.TotalBytes), TimeSoFar(elapsed));
 }
 
-TRunStatus::TRunStatus(QWidget* parent) : QWidget(parent), text_(new QLabel(this)), bar_(new QProgressBar(this)) {
+RunStatus::RunStatus(QWidget* parent) : QWidget(parent), text_(new QLabel(this)), bar_(new QProgressBar(this)) {
     setObjectName(QStringLiteral("pnlProgress"));
     text_->setObjectName(QStringLiteral("lblProgress"));
     bar_->setObjectName(QStringLiteral("pbProgress"));
@@ -50,17 +50,17 @@ TRunStatus::TRunStatus(QWidget* parent) : QWidget(parent), text_(new QLabel(this
     ReserveTextWidth();
 }
 
-void TRunStatus::changeEvent(QEvent* event) {
+void RunStatus::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) ReserveTextWidth();
 }
 
-void TRunStatus::ReserveTextWidth() { text_->setMinimumWidth(fontMetrics().horizontalAdvance(kWidestText)); }
+void RunStatus::ReserveTextWidth() { text_->setMinimumWidth(fontMetrics().horizontalAdvance(kWidestText)); }
 
 // While the schema loads, the bar only shows that something is going on.
-void TRunStatus::Show(const TRunProgress& progress, std::chrono::milliseconds elapsed) {
+void RunStatus::Show(const RunProgress& progress, std::chrono::milliseconds elapsed) {
     text_->setText(RunStatusText(progress, elapsed));
-    if (progress.Stage == TRunProgress::TStage::LoadingSchema) {
+    if (progress.Stage == RunProgress::RunStage::LoadingSchema) {
         bar_->setRange(0, 0);
         return;
     }

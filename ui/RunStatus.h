@@ -14,15 +14,15 @@ class QProgressBar;
 
 // The strip's words for a run's progress, e.g. "Reading the XML file:
 // 12.3 of 141.0 MB, 3 s".
-QString RunStatusText(const TRunProgress& progress, std::chrono::milliseconds elapsed);
+QString RunStatusText(const RunProgress& progress, std::chrono::milliseconds elapsed);
 
-class TRunStatus : public QWidget {
+class RunStatus : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TRunStatus(QWidget* parent = nullptr);
+    explicit RunStatus(QWidget* parent = nullptr);
 
-    void Show(const TRunProgress& progress, std::chrono::milliseconds elapsed);
+    void Show(const RunProgress& progress, std::chrono::milliseconds elapsed);
 
     QProgressBar* Bar() const { return bar_; }
     QLabel* Text() const { return text_; }

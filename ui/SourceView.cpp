@@ -17,7 +17,7 @@ namespace {
 // Ends a line that goes on beyond what was read of it.
 const QString kCutMark = QStringLiteral(" \u2026");
 
-QString LineText(const TLineIndex::TLine& line) {
+QString LineText(const LineIndex::NumberedLine& line) {
     QString text = QString::fromUtf8(line.Text.data(), static_cast<qsizetype>(line.Text.size()));
     return line.Cut ? text + kCutMark : text;
 }
@@ -49,27 +49,27 @@ QTextEdit::ExtraSelection Highlight(const QTextCursor& cursor, const QBrush& bac
 
 }  // namespace
 
-TSourceView::TSourceView(QWidget* parent) : QDialog(parent) {
+SourceView::SourceView(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgSource"));
     setWindowTitle(QStringLiteral("Source"));
     setSizeGripEnabled(true);
     BuildControls();
     auto* next = new QShortcut(QKeySequence(Qt::Key_F8), this);
     auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), this);
-    connect(next, &QShortcut::activated, this, &TSourceView::NextMessageWanted);
-    connect(previous, &QShortcut::activated, this, &TSourceView::PreviousMessageWanted);
-    connect(bbtNextMessage, &QPushButton::clicked, this, &TSourceView::NextMessageWanted);
-    connect(bbtPreviousMessage, &QPushButton::clicked, this, &TSourceView::PreviousMessageWanted);
+    connect(next, &QShortcut::activated, this, &SourceView::NextMessageWanted);
+    connect(previous, &QShortcut::activated, this, &SourceView::PreviousMessageWanted);
+    connect(bbtNextMessage, &QPushButton::clicked, this, &SourceView::NextMessageWanted);
+    connect(bbtPreviousMessage, &QPushButton::clicked, this, &SourceView::PreviousMessageWanted);
     connect(bbtClose, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void TSourceView::BuildControls() {
+void SourceView::BuildControls() {
     lblElementPath = MakeLabel(this, "lblElementPath", QStringLiteral("Element path"));
     lblFileState = MakeLabel(this, "lblFileState", QStringLiteral("File state"));
     lblFileState->hide();
     lblPosition = MakeLabel(this, "lblPosition", QStringLiteral("Position"));
 
-    meSource = new TNumberedLines(this);
+    meSource = new NumberedLines(this);
     meSource->setObjectName(QStringLiteral("meSource"));
     meSource->setAccessibleName(QStringLiteral("Source of the XML file"));
     // Fixed pitch, so columns line up, at the size of the user's font.
@@ -103,22 +103,22 @@ void TSourceView::BuildControls() {
     resize(std::max(sizeHint().width(), metrics.horizontalAdvance(QString(90, u'x'))), metrics.lineSpacing() * 30);
 }
 
-TLineIndex& TSourceView::IndexFor(const std::filesystem::path& file) {
+LineIndex& SourceView::IndexFor(const std::filesystem::path& file) {
     // An index only holds for the file's state it was begun on.
     if (!index_ || index_->File() != file || StampOf(file) != index_->Stamp()) index_.emplace(file);
     return *index_;
 }
 
-void TSourceView::ShowSpot(const std::filesystem::path& file, const std::optional<TFileStamp>& validated,
-                           const TMessageDetail& message) {
+void SourceView::ShowSpot(const std::filesystem::path& file, const std::optional<FileStamp>& validated,
+                           const MessageDetail& message) {
     setWindowTitle(QStringLiteral("Source - %1").arg(QString::fromStdString(file.string())));
     const std::string_view path = message.ElementPath();
     lblElementPath->setText(path.empty() ? QStringLiteral("(the message names no element)")
                                          : QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
     try {
-        TLineIndex& index = IndexFor(file);
+        LineIndex& index = IndexFor(file);
         const auto line = static_cast<std::uint64_t>(std::max(message.Line, 1));
-        const TLineIndex::TLines lines =
+        const LineIndex::NumberedLineList lines =
             index.Read(line > kContextLines ? line - kContextLines : 1, 2 * kContextLines + 1);
         ShowLines(lines);
         MarkSpot(lines, message);
@@ -128,15 +128,15 @@ void TSourceView::ShowSpot(const std::filesystem::path& file, const std::optiona
     }
 }
 
-void TSourceView::ShowLines(const TLineIndex::TLines& lines) {
+void SourceView::ShowLines(const LineIndex::NumberedLineList& lines) {
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(lines.Lines.size()));
-    for (const TLineIndex::TLine& line : lines.Lines) texts.append(LineText(line));
+    for (const LineIndex::NumberedLine& line : lines.Lines) texts.append(LineText(line));
     meSource->setPlainText(texts.join(u'\n'));
     meSource->SetFirstNumber(lines.First);
 }
 
-void TSourceView::MarkSpot(const TLineIndex::TLines& lines, const TMessageDetail& message) {
+void SourceView::MarkSpot(const LineIndex::NumberedLineList& lines, const MessageDetail& message) {
     markedText_.clear();
     const auto wanted = static_cast<std::uint64_t>(std::max(message.Line, 1));
     const std::uint64_t last = lines.First + lines.Lines.size() - 1;
@@ -168,7 +168,7 @@ void TSourceView::MarkSpot(const TLineIndex::TLines& lines, const TMessageDetail
     meSource->centerCursor();
 }
 
-void TSourceView::ShowFileState(const std::filesystem::path& file, const std::optional<TFileStamp>& validated) {
+void SourceView::ShowFileState(const std::filesystem::path& file, const std::optional<FileStamp>& validated) {
     const bool changed = !validated || StampOf(file) != validated;
     lblFileState->setText(changed ? QStringLiteral("The file has changed since it was validated: these lines may "
                                                    "not be the ones the messages name.")
@@ -176,7 +176,7 @@ void TSourceView::ShowFileState(const std::filesystem::path& file, const std::op
     lblFileState->setVisible(changed);
 }
 
-void TSourceView::ShowFailure(const QString& reason) {
+void SourceView::ShowFailure(const QString& reason) {
     index_.reset();
     meSource->clear();
     meSource->setExtraSelections({});
@@ -186,12 +186,12 @@ void TSourceView::ShowFailure(const QString& reason) {
     lblFileState->show();
 }
 
-std::uint64_t TSourceView::CurrentLine() const {
+std::uint64_t SourceView::CurrentLine() const {
     return meSource->FirstNumber() + static_cast<std::uint64_t>(meSource->textCursor().blockNumber());
 }
 
-int TSourceView::CurrentColumn() const { return meSource->textCursor().positionInBlock() + 1; }
+int SourceView::CurrentColumn() const { return meSource->textCursor().positionInBlock() + 1; }
 
-QString TSourceView::CurrentLineText() const { return meSource->textCursor().block().text(); }
+QString SourceView::CurrentLineText() const { return meSource->textCursor().block().text(); }
 
-QString TSourceView::MarkedText() const { return markedText_; }
+QString SourceView::MarkedText() const { return markedText_; }

@@ -17,21 +17,21 @@
 
 class QLabel;
 class QPushButton;
-class TNumberedLines;
+class NumberedLines;
 
-class TSourceView : public QDialog {
+class SourceView : public QDialog {
     Q_OBJECT
 
 public:
     // Lines shown before and after the message's line.
     static constexpr std::uint64_t kContextLines = 200;
 
-    explicit TSourceView(QWidget* parent = nullptr);
+    explicit SourceView(QWidget* parent = nullptr);
 
     // Shows the spot `message` names in `file`; `validated` is the file's
     // stamp when it was validated.
-    void ShowSpot(const std::filesystem::path& file, const std::optional<TFileStamp>& validated,
-                  const TMessageDetail& message);
+    void ShowSpot(const std::filesystem::path& file, const std::optional<FileStamp>& validated,
+                  const MessageDetail& message);
 
     // What the view shows now.
     std::uint64_t CurrentLine() const;
@@ -42,7 +42,7 @@ public:
     QLabel* lblElementPath;
     QLabel* lblFileState;
     QLabel* lblPosition;
-    TNumberedLines* meSource;
+    NumberedLines* meSource;
     QPushButton* bbtPreviousMessage;
     QPushButton* bbtNextMessage;
     QPushButton* bbtClose;
@@ -53,12 +53,12 @@ signals:
 
 private:
     void BuildControls();
-    TLineIndex& IndexFor(const std::filesystem::path& file);
-    void ShowLines(const TLineIndex::TLines& lines);
-    void MarkSpot(const TLineIndex::TLines& lines, const TMessageDetail& message);
-    void ShowFileState(const std::filesystem::path& file, const std::optional<TFileStamp>& validated);
+    LineIndex& IndexFor(const std::filesystem::path& file);
+    void ShowLines(const LineIndex::NumberedLineList& lines);
+    void MarkSpot(const LineIndex::NumberedLineList& lines, const MessageDetail& message);
+    void ShowFileState(const std::filesystem::path& file, const std::optional<FileStamp>& validated);
     void ShowFailure(const QString& reason);
 
-    std::optional<TLineIndex> index_;
+    std::optional<LineIndex> index_;
     QString markedText_;
 };

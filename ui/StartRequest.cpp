@@ -21,9 +21,9 @@ constexpr option kOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-TStartRequest Refusal(std::string problem) {
-    TStartRequest request;
-    request.Action = TStartAction::UsageError;
+StartRequest Refusal(std::string problem) {
+    StartRequest request;
+    request.Action = StartAction::UsageError;
     request.Problem = std::move(problem);
     return request;
 }
@@ -42,9 +42,9 @@ std::string UnknownOptionProblem(char** argv) {
 }
 
 // The words after the options: nothing, an XML file, or both files.
-TStartRequest FilesRequest(int count, char** files) {
+StartRequest FilesRequest(int count, char** files) {
     if (count > 2) return Refusal("too many files: give an XML file and, after it, a schema");
-    TStartRequest request;
+    StartRequest request;
     for (int index = 0; index < count; ++index) {
         const std::string typed = files[index];
         if (typed.empty()) return Refusal("an empty file name");
@@ -56,23 +56,23 @@ TStartRequest FilesRequest(int count, char** files) {
 
 }  // namespace
 
-TStartRequest ReadStartRequest(int argc, char** argv) {
+StartRequest ReadStartRequest(int argc, char** argv) {
     optind = 0;  // a fresh scan, also when called again in one process
     opterr = 0;  // the refusal is worded here, with the program's name
-    std::optional<TStartAction> printing;
+    std::optional<StartAction> printing;
     for (;;) {
         const int found = getopt_long(argc, argv, "h", kOptions, nullptr);
         if (found == -1) break;
         switch (found) {
             case 'h':
-            case kHelp: printing = TStartAction::ShowHelp; break;
-            case kVersion: printing = printing.value_or(TStartAction::ShowVersion); break;
-            case kPrintDefaultSchema: printing = printing.value_or(TStartAction::PrintDefaultSchema); break;
+            case kHelp: printing = StartAction::ShowHelp; break;
+            case kVersion: printing = printing.value_or(StartAction::ShowVersion); break;
+            case kPrintDefaultSchema: printing = printing.value_or(StartAction::PrintDefaultSchema); break;
             default: return Refusal(UnknownOptionProblem(argv));
         }
     }
-    TStartRequest request = FilesRequest(argc - optind, argv + optind);
-    if (printing && request.Action != TStartAction::UsageError) request.Action = *printing;
+    StartRequest request = FilesRequest(argc - optind, argv + optind);
+    if (printing && request.Action != StartAction::UsageError) request.Action = *printing;
     return request;
 }
 

@@ -6,19 +6,19 @@
 
 #include <string>
 
-enum class TStartAction { OpenWindow, ShowHelp, ShowVersion, PrintDefaultSchema, UsageError };
+enum class StartAction { OpenWindow, ShowHelp, ShowVersion, PrintDefaultSchema, UsageError };
 
 // The files named on the command line, as full paths; empty when not named.
-struct TStartFiles {
+struct StartFiles {
     std::string XMLFile;
     std::string SchemaFile;
 
     bool Both() const { return !XMLFile.empty() && !SchemaFile.empty(); }
 };
 
-struct TStartRequest {
-    TStartAction Action = TStartAction::OpenWindow;
-    TStartFiles Files;
+struct StartRequest {
+    StartAction Action = StartAction::OpenWindow;
+    StartFiles Files;
     // What was wrong with the command line, for UsageError: one line.
     std::string Problem;
 };
@@ -27,7 +27,7 @@ struct TStartRequest {
 // conventions (bundled short options, `--` ends the options, long options
 // may be abbreviated). Relative paths are made full from the current folder.
 // May reorder argv, as getopt_long does.
-TStartRequest ReadStartRequest(int argc, char** argv);
+StartRequest ReadStartRequest(int argc, char** argv);
 
 // `typed` as a full path from the current folder, without "." steps; ".."
 // steps are kept, since a symbolic link before them decides where they go.

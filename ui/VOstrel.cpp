@@ -106,14 +106,14 @@ void TOstrelMain::SetUpGeometry() {
     // Labels fit their text, as they did in the font they were laid out for.
     for (QLabel* label : {lblXMLFile, lblXMLSchema}) label->resize(label->size().expandedTo(label->sizeHint()));
 
-    auto* anchors = new TRightAnchors(pnlSetup, kClientSize.width());
+    auto* anchors = new RightAnchors(pnlSetup, kClientSize.width());
     anchors->Stretch(edXMLFile);
     anchors->Stretch(edXMLSchemaFile);
     anchors->Follow(sbOpenXMLFile);
     anchors->Follow(sbOpenXMLSchemaFile);
     anchors->Follow(bbtValidate);
-    new TFileDropFilter(edXMLFile);
-    new TFileDropFilter(edXMLSchemaFile);
+    new FileDropFilter(edXMLFile);
+    new FileDropFilter(edXMLSchemaFile);
 
     resize(kClientSize.width(), kClientSize.height() + mmVerify->heightForWidth(kClientSize.width()));
     // The frame's size is not known before the window is shown: the window's
@@ -142,17 +142,17 @@ void TOstrelMain::ConnectHandlers() {
 // report box.
 void TOstrelMain::SetUpMessageNavigation() {
     meDetail->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Navigator = new TMessageNavigator(meDetail, this);
-    connect(Navigator, &TMessageNavigator::Chosen, this, &TOstrelMain::ShowMessageSpot);
-    connect(Navigator, &TMessageNavigator::Stepped, this, &TOstrelMain::FollowMessageSpot);
+    Navigator = new MessageNavigator(meDetail, this);
+    connect(Navigator, &MessageNavigator::Chosen, this, &TOstrelMain::ShowMessageSpot);
+    connect(Navigator, &MessageNavigator::Stepped, this, &TOstrelMain::FollowMessageSpot);
 }
 
 // The progress strip lives in a status bar that is there only while a run
 // shows it, so that the window between runs keeps its layout.
 void TOstrelMain::SetUpRunControls() {
-    RunStatus = new TRunStatus;
+    RunProgressBox = new RunStatus;
     statusBar()->setSizeGripEnabled(false);
-    statusBar()->addWidget(RunStatus, 1);
+    statusBar()->addWidget(RunProgressBox, 1);
     statusBar()->hide();
     progressTicks_ = new QTimer(this);
     progressTicks_->setInterval(kProgressTickMs);
@@ -162,12 +162,12 @@ void TOstrelMain::SetUpRunControls() {
     cancelKey_->setEnabled(false);
 }
 
-void TOstrelMain::ShowMessageSpot(const TMessageDetail& message) {
+void TOstrelMain::ShowMessageSpot(const MessageDetail& message) {
     if (validatedFile_.empty()) return;
     if (!dlgSource) {
-        dlgSource = new TSourceView(this);
-        connect(dlgSource, &TSourceView::NextMessageWanted, Navigator, &TMessageNavigator::StepToNext);
-        connect(dlgSource, &TSourceView::PreviousMessageWanted, Navigator, &TMessageNavigator::StepToPrevious);
+        dlgSource = new SourceView(this);
+        connect(dlgSource, &SourceView::NextMessageWanted, Navigator, &MessageNavigator::StepToNext);
+        connect(dlgSource, &SourceView::PreviousMessageWanted, Navigator, &MessageNavigator::StepToPrevious);
     }
     dlgSource->ShowSpot(validatedFile_, validatedStamp_, message);
     dlgSource->show();
@@ -175,7 +175,7 @@ void TOstrelMain::ShowMessageSpot(const TMessageDetail& message) {
     dlgSource->activateWindow();
 }
 
-void TOstrelMain::FollowMessageSpot(const TMessageDetail& message) {
+void TOstrelMain::FollowMessageSpot(const MessageDetail& message) {
     if (dlgSource && dlgSource->isVisible()) dlgSource->ShowSpot(validatedFile_, validatedStamp_, message);
 }
 
@@ -191,7 +191,7 @@ void TOstrelMain::showEvent(QShowEvent* event) {
     FormShow();
 }
 
-void TOstrelMain::SetStartFiles(const TStartFiles& files) { startFiles_ = files; }
+void TOstrelMain::SetStartFiles(const StartFiles& files) { startFiles_ = files; }
 
 // A window that is restored or shown again keeps whatever the user typed.
 // The run for the files named at start is queued, so that the window is on
@@ -225,9 +225,9 @@ void TOstrelMain::bbtValidateClick() {
     const std::string schemaPath = PathOfText(edXMLSchemaFile->text());
     // The spots it showed belong to the report that is being replaced.
     if (dlgSource) dlgSource->hide();
-    TRunOutcome outcome;
+    RunOutcome outcome;
     {
-        const TCursorOverride busy(Qt::BusyCursor);
+        const CursorOverride busy(Qt::BusyCursor);
         outcome = ValidationOutcome(xmlPath, schemaPath);
     }
     ShowOutcome(outcome);
@@ -235,7 +235,7 @@ void TOstrelMain::bbtValidateClick() {
 
 void TOstrelMain::ShowReport(std::string_view report) { meDetail->setPlainText(ReportForDisplay(report)); }
 
-void TOstrelMain::ShowOutcome(const TRunOutcome& outcome) {
+void TOstrelMain::ShowOutcome(const RunOutcome& outcome) {
     ShowReport(outcome.Report);
     Navigator->UseMessages(MessageSpots(outcome.Messages, SpansForDisplay(outcome.Report, outcome.MessageSpans)));
 }
@@ -244,10 +244,10 @@ std::string TOstrelMain::RunValidation(const std::string& xmlPath, const std::st
     return ValidationOutcome(xmlPath, schemaPath).Report;
 }
 
-TRunOutcome TOstrelMain::ValidationOutcome(const std::string& xmlPath, const std::string& schemaPath) {
-    TRunOutcome outcome;
+RunOutcome TOstrelMain::ValidationOutcome(const std::string& xmlPath, const std::string& schemaPath) {
+    RunOutcome outcome;
     if (const auto failure = FailureOf([&] { outcome = CheckedValidation(xmlPath, schemaPath); })) {
-        outcome = TRunOutcome{};
+        outcome = RunOutcome{};
         outcome.Report = BuildFailureReport(*failure);
     }
     return outcome;
@@ -255,7 +255,7 @@ TRunOutcome TOstrelMain::ValidationOutcome(const std::string& xmlPath, const std
 
 // Whatever this throws ends the run with the failure report. A reader that
 // cannot be built leaves the window without one; the next run tries again.
-TRunOutcome TOstrelMain::CheckedValidation(const std::string& xmlPath, const std::string& schemaPath) {
+RunOutcome TOstrelMain::CheckedValidation(const std::string& xmlPath, const std::string& schemaPath) {
     // The reader belongs to the run that is going until it ends.
     if (Validating()) return {};
     run_.Settle();
@@ -275,14 +275,14 @@ TRunOutcome TOstrelMain::CheckedValidation(const std::string& xmlPath, const std
     return RunInBackground(xmlPath, schemaPath);
 }
 
-TRunOutcome TOstrelMain::RunInBackground(const std::string& xmlPath, const std::string& schemaPath) {
-    TRunRequest request;
+RunOutcome TOstrelMain::RunInBackground(const std::string& xmlPath, const std::string& schemaPath) {
+    RunRequest request;
     request.DocumentPath = xmlPath;
     request.SchemaPaths.push_back(schemaPath);
     // Off at every start: the network is used only when asked for in this session.
     request.Fetch.enabled = miFetchRemoteSchemas1->isChecked();
     ShowRunning(true);
-    TRunOutcome outcome = run_.RunToEnd(*FileReader, std::move(request));
+    RunOutcome outcome = run_.RunToEnd(*FileReader, std::move(request));
     ShowRunning(false);
     if (std::exchange(closeAfterRun_, false)) QTimer::singleShot(0, this, &QWidget::close);
     return outcome;
@@ -313,7 +313,7 @@ void TOstrelMain::ShowRunning(bool running) {
 
 void TOstrelMain::ShowProgress() {
     if (!Validating() || run_.Elapsed().count() < kProgressDelayMs) return;
-    RunStatus->Show(run_.Progress(), run_.Elapsed());
+    RunProgressBox->Show(run_.Progress(), run_.Elapsed());
     statusBar()->show();
     // In a large font the progress text is wider than the window was made.
     const int needed = statusBar()->minimumSizeHint().width();

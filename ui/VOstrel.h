@@ -18,9 +18,9 @@
 class QFileDialog;
 class QShortcut;
 class QTimer;
-class TMessageNavigator;
-class TRunStatus;
-class TSourceView;
+class MessageNavigator;
+class RunStatus;
+class SourceView;
 
 class TOstrelMain : public QMainWindow, public Ui::OstrelMain {
     Q_OBJECT
@@ -37,11 +37,11 @@ public:
     QFileDialog* dlgOpenXMLFile;
     QFileDialog* dlgOpenXMLSchemaFile;
     // The source view of the messages' spots; made when first asked for.
-    TSourceView* dlgSource = nullptr;
-    TMessageNavigator* Navigator;
+    SourceView* dlgSource = nullptr;
+    MessageNavigator* Navigator;
     // How far a run has come; in the status bar, shown only while a run
     // that lasts is going.
-    TRunStatus* RunStatus;
+    RunStatus* RunProgressBox;
 
     // One run on a new reader; gives the report, or an empty text when a
     // path was refused (the user has been told why in a box).
@@ -50,7 +50,7 @@ public:
     // alone has no messages to step through.
     void ShowReport(std::string_view report);
     // The same for a run's report, with its messages to step through.
-    void ShowOutcome(const TRunOutcome& outcome);
+    void ShowOutcome(const RunOutcome& outcome);
     // Whether a run is going; the window's event loop keeps turning meanwhile.
     bool Validating() const { return run_.Running(); }
     // Stops the run that is going; its report says it was cancelled.
@@ -59,7 +59,7 @@ public:
     void ChooseXMLSchemaFile();
     // The files named on the command line: the first show puts them into the
     // boxes and, when both are named, validates them.
-    void SetStartFiles(const TStartFiles& files);
+    void SetStartFiles(const StartFiles& files);
 
 public slots:
     void FormCreate();
@@ -71,9 +71,9 @@ public slots:
     void miAbout1Click();
     void miExit1Click();
     // Opens the source view at the message's spot.
-    void ShowMessageSpot(const TMessageDetail& message);
+    void ShowMessageSpot(const MessageDetail& message);
     // Moves an open source view to the message's spot.
-    void FollowMessageSpot(const TMessageDetail& message);
+    void FollowMessageSpot(const MessageDetail& message);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -85,25 +85,25 @@ private:
     void SetUpDialogs();
     void ConnectHandlers();
     void SetUpMessageNavigation();
-    TRunOutcome ValidationOutcome(const std::string& xmlPath, const std::string& schemaPath);
-    TRunOutcome CheckedValidation(const std::string& xmlPath, const std::string& schemaPath);
+    RunOutcome ValidationOutcome(const std::string& xmlPath, const std::string& schemaPath);
+    RunOutcome CheckedValidation(const std::string& xmlPath, const std::string& schemaPath);
     void RefusePath(const char* message);
     void FillBoxesAtStart();
     void SetUpRunControls();
-    TRunOutcome RunInBackground(const std::string& xmlPath, const std::string& schemaPath);
+    RunOutcome RunInBackground(const std::string& xmlPath, const std::string& schemaPath);
     void ShowRunning(bool running);
     void ShowProgress();
 
-    TBackgroundRun run_;
+    BackgroundRun run_;
     QTimer* progressTicks_ = nullptr;
     QShortcut* cancelKey_ = nullptr;
     bool closeAfterRun_ = false;
 
-    TStartFiles startFiles_;
+    StartFiles startFiles_;
 
     bool shownBefore_ = false;
     // The XML file of the last run as it was when the run began: the
     // source view reads it and tells whether it changed since.
     std::filesystem::path validatedFile_;
-    std::optional<TFileStamp> validatedStamp_;
+    std::optional<FileStamp> validatedStamp_;
 };

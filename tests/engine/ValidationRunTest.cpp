@@ -35,19 +35,19 @@ protected:
 
 TEST_F(ValidateAndReportTest, ValidInvalidAndBrokenSchema) {
     const std::string schema = Example("FileMapping.xsd");
-    const TRunOutcome valid = ValidateAndReport(reader, Example("valid.xml"), schema);
-    EXPECT_EQ(valid.Verdict, TRunVerdict::Valid);
+    const RunOutcome valid = ValidateAndReport(reader, Example("valid.xml"), schema);
+    EXPECT_EQ(valid.Verdict, RunVerdict::Valid);
     EXPECT_EQ(valid.Report, "The XML File, " + Example("valid.xml") + ", is VALID.");
     EXPECT_FALSE(reader.FreshReader);
     EXPECT_EQ(reader.FileName, "") << "the closing parse has no file";
 
-    const TRunOutcome invalid = ValidateAndReport(reader, Example("invalid.xml"), schema);
-    EXPECT_EQ(invalid.Verdict, TRunVerdict::Invalid);
+    const RunOutcome invalid = ValidateAndReport(reader, Example("invalid.xml"), schema);
+    EXPECT_EQ(invalid.Verdict, RunVerdict::Invalid);
     EXPECT_THAT(invalid.Report, HasSubstr("/FileMapping/Mapping[2]/@action: value \"move\" not in enumeration"));
     EXPECT_TRUE(invalid.Report.ends_with("------------\r\n\r\n\r\nNum of errors: 6"));
 
-    const TRunOutcome broken = ValidateAndReport(reader, Example("valid.xml"), dir.Write("b.xsd", "<nope/>"));
-    EXPECT_EQ(broken.Verdict, TRunVerdict::Failed);
+    const RunOutcome broken = ValidateAndReport(reader, Example("valid.xml"), dir.Write("b.xsd", "<nope/>"));
+    EXPECT_EQ(broken.Verdict, RunVerdict::Failed);
     EXPECT_THAT(broken.Report, StartsWith("Error parsing XML File, file structure not valid XML.\r\n"
                                           "No XML document was read: The schema '"));
     EXPECT_EQ(broken.Report.find('\n'), broken.Report.rfind('\n')) << "the reason is one line";
@@ -57,8 +57,8 @@ TEST_F(ValidateAndReportTest, ValidInvalidAndBrokenSchema) {
 TEST_F(ValidateAndReportTest, WarningsMakeAValidReportWithWarnings) {
     dir.Write("any.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='r'/></xs:schema>");
     const auto doc = dir.Write("w.xml", "<!DOCTYPE r [<!ATTLIST r a CDATA #IMPLIED><!ATTLIST r a CDATA #IMPLIED>]><r/>");
-    const TRunOutcome result = ValidateAndReport(reader, doc, dir.PathOf("any.xsd"));
-    EXPECT_EQ(result.Verdict, TRunVerdict::ValidWithWarnings);
+    const RunOutcome result = ValidateAndReport(reader, doc, dir.PathOf("any.xsd"));
+    EXPECT_EQ(result.Verdict, RunVerdict::ValidWithWarnings);
     EXPECT_THAT(result.Report, StartsWith("The XML File, " + doc + ", is VALID, but contains WARNINGS.\r\n\r\n"
                                           "XML Validation Error (-"));
     EXPECT_THAT(result.Report, HasSubstr("already been declared"));
@@ -73,25 +73,25 @@ TEST_F(ValidateAndReportTest, ALeftOutSchemaDocumentIsAWarningOfEveryRun) {
     const std::string warning = "XML Validation Error (-1072938991) - The schema document 'gone.xsd' was not read: ";
     for (int run = 0; run < 2; ++run) {
         const auto doc = dir.Write("r.xml", "<r/>");
-        const TRunOutcome result = ValidateAndReport(reader, doc, schema);
-        EXPECT_EQ(result.Verdict, TRunVerdict::ValidWithWarnings) << result.Report;
+        const RunOutcome result = ValidateAndReport(reader, doc, schema);
+        EXPECT_EQ(result.Verdict, RunVerdict::ValidWithWarnings) << result.Report;
         EXPECT_THAT(result.Report, StartsWith("The XML File, " + doc + ", is VALID, but contains WARNINGS.\r\n\r\n" +
                                               warning));
         ASSERT_TRUE(result.Messages);
         ASSERT_EQ(result.Messages->Count(), 1u);
-        EXPECT_EQ(result.Messages->Detail(0).Kind, TMessageKind::Warning);
+        EXPECT_EQ(result.Messages->Detail(0).Kind, MessageKind::Warning);
         EXPECT_EQ(result.Messages->Detail(0).Line, 0);
     }
-    const TRunOutcome invalid = ValidateAndReport(reader, dir.Write("x.xml", "<x/>"), schema);
-    EXPECT_EQ(invalid.Verdict, TRunVerdict::Invalid);
+    const RunOutcome invalid = ValidateAndReport(reader, dir.Write("x.xml", "<x/>"), schema);
+    EXPECT_EQ(invalid.Verdict, RunVerdict::Invalid);
     EXPECT_THAT(invalid.Report, HasSubstr(warning));
     EXPECT_THAT(invalid.Report, HasSubstr("Num of errors: 1"));
 }
 
 TEST_F(ValidateAndReportTest, ReusedReaderDoesNotCarryAnEarlierDocument) {
     ValidateAndReport(reader, Example("invalid.xml"), Example("FileMapping.xsd"));
-    const TRunOutcome missing = ValidateAndReport(reader, dir.PathOf("gone.xml"), Example("FileMapping.xsd"));
-    EXPECT_EQ(missing.Verdict, TRunVerdict::Failed);
+    const RunOutcome missing = ValidateAndReport(reader, dir.PathOf("gone.xml"), Example("FileMapping.xsd"));
+    EXPECT_EQ(missing.Verdict, RunVerdict::Failed);
     EXPECT_THAT(missing.Report, HasSubstr("gone.xml"));
 }
 
@@ -122,8 +122,8 @@ TEST_F(ValidateAndReportTest, FailedRunGivesItsReasonAsAField) {
           Row{"broken schema", Example("valid.xml"), dir.Write("b.xsd", "<nope/>"), "b.xsd", FailureCode::Other, 0},
           Row{"missing schema", Example("valid.xml"), dir.PathOf("gone.xsd"), "gone.xsd", FailureCode::Other, 0}}) {
         if (row.code == FailureCode::None) continue;
-        const TRunOutcome outcome = ValidateAndReport(reader, row.document, row.schema);
-        EXPECT_EQ(outcome.Verdict, TRunVerdict::Failed) << row.name;
+        const RunOutcome outcome = ValidateAndReport(reader, row.document, row.schema);
+        EXPECT_EQ(outcome.Verdict, RunVerdict::Failed) << row.name;
         EXPECT_EQ(outcome.Failure.Code, row.code) << row.name;
         EXPECT_EQ(outcome.Failure.SystemError, row.systemError) << row.name;
         EXPECT_THAT(outcome.Failure.Text, StartsWith("No XML document was read: ")) << row.name;
@@ -136,11 +136,11 @@ TEST_F(ValidateAndReportTest, FailedRunGivesItsReasonAsAField) {
 }
 
 TEST_F(ValidateAndReportTest, MessagesCarryTheirDetails) {
-    const TRunOutcome outcome = ValidateAndReport(reader, Example("invalid.xml"), Example("FileMapping.xsd"));
+    const RunOutcome outcome = ValidateAndReport(reader, Example("invalid.xml"), Example("FileMapping.xsd"));
     ASSERT_NE(outcome.Messages, nullptr);
     ASSERT_EQ(outcome.Messages->Count(), 6u);
-    const TMessageDetail& enumeration = outcome.Messages->Detail(1);
-    EXPECT_EQ(enumeration.Kind, TMessageKind::Error);
+    const MessageDetail& enumeration = outcome.Messages->Detail(1);
+    EXPECT_EQ(enumeration.Kind, MessageKind::Error);
     EXPECT_EQ(enumeration.Line, 8);
     EXPECT_LT(enumeration.Code, 0) << "codes are failure statuses";
     EXPECT_THAT(enumeration.Message, HasSubstr("value 'move' not in enumeration")) << "the raw text, untouched";
@@ -150,8 +150,8 @@ TEST_F(ValidateAndReportTest, MessagesCarryTheirDetails) {
 }
 
 TEST_F(ValidateAndReportTest, OutcomeOutlivesTheNextRunOnTheSameReader) {
-    const TRunOutcome first = ValidateAndReport(reader, Example("invalid.xml"), Example("FileMapping.xsd"));
-    const TRunOutcome second = ValidateAndReport(reader, Example("valid.xml"), Example("FileMapping.xsd"));
+    const RunOutcome first = ValidateAndReport(reader, Example("invalid.xml"), Example("FileMapping.xsd"));
+    const RunOutcome second = ValidateAndReport(reader, Example("valid.xml"), Example("FileMapping.xsd"));
     ASSERT_NE(first.Messages, nullptr);
     EXPECT_EQ(first.Messages->Count(), 6u);
     ASSERT_NE(second.Messages, nullptr);
@@ -160,21 +160,21 @@ TEST_F(ValidateAndReportTest, OutcomeOutlivesTheNextRunOnTheSameReader) {
 
 TEST_F(ValidateAndReportTest, ShownNameStandsForTheDocumentEverywhere) {
     const std::string copy = dir.Write("copy-of-input.xml", "<FileMapping version='1'><Bad/></FileMapping>");
-    const TRunOutcome invalid = ValidateAndReport(
+    const RunOutcome invalid = ValidateAndReport(
         reader, {.DocumentPath = copy, .ShownName = "<stdin>", .SchemaPaths = {Example("FileMapping.xsd")}, .Hooks = {}});
-    EXPECT_EQ(invalid.Verdict, TRunVerdict::Invalid);
+    EXPECT_EQ(invalid.Verdict, RunVerdict::Invalid);
     EXPECT_THAT(invalid.Report, StartsWith("The XML File, <stdin>, is INVALID."));
     EXPECT_THAT(invalid.Report, Not(HasSubstr("copy-of-input")));
 
     const std::string gone = dir.PathOf("gone-input.xml");
-    const TRunOutcome failed = ValidateAndReport(
+    const RunOutcome failed = ValidateAndReport(
         reader, {.DocumentPath = gone, .ShownName = "<stdin>", .SchemaPaths = {Example("FileMapping.xsd")}, .Hooks = {}});
     EXPECT_THAT(failed.Failure.Text, HasSubstr("<stdin>"));
     EXPECT_THAT(failed.Report, Not(HasSubstr("gone-input")));
 
     // Only the failure's own text names the document: the report's words
     // around it stay, whatever the path spells.
-    const TRunOutcome wordlike = ValidateAndReport(
+    const RunOutcome wordlike = ValidateAndReport(
         reader, {.DocumentPath = "read", .ShownName = "<stdin>", .SchemaPaths = {Example("FileMapping.xsd")}, .Hooks = {}});
     EXPECT_THAT(wordlike.Failure.Text, StartsWith("No XML document was read: "));
     EXPECT_THAT(wordlike.Failure.Text, HasSubstr("'<stdin>'"));
@@ -190,9 +190,9 @@ TEST_F(ValidateAndReportTest, SeveralSchemasAreAllLoaded) {
         "<xs:element name='root'><xs:complexType><xs:sequence><xs:element ref='i:item'/></xs:sequence></xs:complexType></xs:element>"
         "</xs:schema>");
     const std::string doc = dir.Write("d.xml", "<root xmlns:i='urn:items'><i:item>x</i:item></root>");
-    const TRunOutcome outcome =
+    const RunOutcome outcome =
         ValidateAndReport(reader, {.DocumentPath = doc, .ShownName = {}, .SchemaPaths = {items, root}, .Hooks = {}});
-    EXPECT_EQ(outcome.Verdict, TRunVerdict::Invalid) << outcome.Report;
+    EXPECT_EQ(outcome.Verdict, RunVerdict::Invalid) << outcome.Report;
     EXPECT_THAT(outcome.Report, HasSubstr("/root/i:item"));
 }
 
@@ -218,19 +218,19 @@ TEST_F(ValidateAndReportTest, ProgressRisesToTheFileSize) {
     const std::string schema = dir.Write("open.xsd", kOpenSchema);
     const std::string doc = dir.Write("big.xml", ManyElements(300'000, "\n"));
     const auto size = static_cast<std::uint64_t>(std::filesystem::file_size(doc));
-    std::vector<TRunProgress> reports;
-    TRunRequest request;
+    std::vector<RunProgress> reports;
+    RunRequest request;
     request.DocumentPath = doc;
     request.SchemaPaths = {schema};
-    request.Hooks.OnProgress = [&](const TRunProgress& progress) { reports.push_back(progress); };
+    request.Hooks.OnProgress = [&](const RunProgress& progress) { reports.push_back(progress); };
 
-    const TRunOutcome outcome = ValidateAndReport(reader, request);
-    EXPECT_EQ(outcome.Verdict, TRunVerdict::Invalid);
+    const RunOutcome outcome = ValidateAndReport(reader, request);
+    EXPECT_EQ(outcome.Verdict, RunVerdict::Invalid);
     EXPECT_FALSE(outcome.Cancelled);
     ASSERT_GE(reports.size(), 3u);
-    EXPECT_EQ(reports.front().Stage, TRunProgress::TStage::LoadingSchema);
+    EXPECT_EQ(reports.front().Stage, RunProgress::RunStage::LoadingSchema);
     for (std::size_t i = 1; i < reports.size(); ++i) {
-        EXPECT_EQ(reports[i].Stage, TRunProgress::TStage::ReadingDocument);
+        EXPECT_EQ(reports[i].Stage, RunProgress::RunStage::ReadingDocument);
         EXPECT_EQ(reports[i].TotalBytes, size);
         if (i > 1) {
             EXPECT_GT(reports[i].BytesRead, reports[i - 1].BytesRead);
@@ -253,18 +253,18 @@ TEST_P(CancelledRunTest, StopsSoonAndIsNeverValid) {
     const std::string doc = dir.Write("doc.xml", GetParam().document);
     const auto size = static_cast<std::uint64_t>(std::filesystem::file_size(doc));
     bool progressSeen = false;
-    TRunRequest request;
+    RunRequest request;
     request.DocumentPath = doc;
     request.ShownName = "shown.xml";
     request.SchemaPaths = {schema};
-    request.Hooks.OnProgress = [&](const TRunProgress& progress) {
-        if (progress.Stage == TRunProgress::TStage::ReadingDocument) progressSeen = true;
+    request.Hooks.OnProgress = [&](const RunProgress& progress) {
+        if (progress.Stage == RunProgress::RunStage::ReadingDocument) progressSeen = true;
     };
     request.Hooks.CancelRequested = [&] { return progressSeen; };
 
-    const TRunOutcome outcome = ValidateAndReport(reader, request);
+    const RunOutcome outcome = ValidateAndReport(reader, request);
     EXPECT_TRUE(outcome.Cancelled);
-    EXPECT_EQ(outcome.Verdict, TRunVerdict::Failed);
+    EXPECT_EQ(outcome.Verdict, RunVerdict::Failed);
     EXPECT_EQ(outcome.TotalBytes, size);
     EXPECT_GT(outcome.BytesRead, 0u);
     EXPECT_LT(outcome.BytesRead, size / 8) << "the cancel took effect soon";
@@ -279,8 +279,8 @@ TEST_P(CancelledRunTest, StopsSoonAndIsNeverValid) {
     EXPECT_TRUE(boxes.shown.empty()) << "a cancel is no error to show";
 
     // The reader serves the next run as if nothing had been cancelled.
-    const TRunOutcome next = ValidateAndReport(reader, Example("valid.xml"), Example("FileMapping.xsd"));
-    EXPECT_EQ(next.Verdict, TRunVerdict::Valid);
+    const RunOutcome next = ValidateAndReport(reader, Example("valid.xml"), Example("FileMapping.xsd"));
+    EXPECT_EQ(next.Verdict, RunVerdict::Valid);
     EXPECT_FALSE(next.Cancelled);
 }
 
@@ -301,16 +301,16 @@ TEST_F(ValidateAndReportTest, CancelFoundBetweenEventsStopsTheRun) {
     const std::string doc = dir.Write("small.xml", text);
     const auto size = static_cast<std::uint64_t>(std::filesystem::file_size(doc));
     int askedSinceAllRead = -1;
-    TRunRequest request;
+    RunRequest request;
     request.DocumentPath = doc;
     request.SchemaPaths = {schema};
-    request.Hooks.OnProgress = [&](const TRunProgress& progress) {
+    request.Hooks.OnProgress = [&](const RunProgress& progress) {
         if (progress.BytesRead == size && askedSinceAllRead < 0) askedSinceAllRead = 0;
     };
     request.Hooks.CancelRequested = [&] { return askedSinceAllRead >= 0 && ++askedSinceAllRead >= 2; };
-    const TRunOutcome outcome = ValidateAndReport(reader, request);
+    const RunOutcome outcome = ValidateAndReport(reader, request);
     EXPECT_TRUE(outcome.Cancelled);
-    EXPECT_EQ(outcome.Verdict, TRunVerdict::Failed);
+    EXPECT_EQ(outcome.Verdict, RunVerdict::Failed);
     ASSERT_TRUE(outcome.Messages);
     EXPECT_EQ(CountErrors(*outcome.Messages), 1u) << outcome.Report;
 }
@@ -325,27 +325,27 @@ TEST_P(CancelledLoadTest, EndsTheRunSoon) {
     using Clock = std::chrono::steady_clock;
     const std::string schema = dir.Write("slow.xsd", SlowLoadingSchema(12'000));
     const std::string doc = dir.Write("doc.xml", "<r/>");
-    std::vector<TRunProgress::TStage> stages;
-    TRunRequest request;
+    std::vector<RunProgress::RunStage> stages;
+    RunRequest request;
     request.DocumentPath = doc;
     request.ShownName = "shown.xml";
     request.SchemaPaths = {schema};
-    request.Hooks.OnProgress = [&](const TRunProgress& progress) { stages.push_back(progress.Stage); };
+    request.Hooks.OnProgress = [&](const RunProgress& progress) { stages.push_back(progress.Stage); };
     const Clock::time_point cancelAt = Clock::now() + std::chrono::milliseconds(GetParam());
     request.Hooks.CancelRequested = [&] { return Clock::now() >= cancelAt; };
 
-    const TRunOutcome outcome = ValidateAndReport(reader, request);
+    const RunOutcome outcome = ValidateAndReport(reader, request);
     const auto late = std::chrono::duration<double, std::milli>(Clock::now() - cancelAt).count();
     EXPECT_TRUE(outcome.Cancelled) << outcome.Report;
-    EXPECT_EQ(outcome.Verdict, TRunVerdict::Failed);
+    EXPECT_EQ(outcome.Verdict, RunVerdict::Failed);
     EXPECT_LT(late, 100 * kTimeScale) << "milliseconds from the cancel to the run's end";
-    EXPECT_EQ(stages, std::vector{TRunProgress::TStage::LoadingSchema}) << "the document was never read";
+    EXPECT_EQ(stages, std::vector{RunProgress::RunStage::LoadingSchema}) << "the document was never read";
     EXPECT_EQ(outcome.Report, "Validation of the XML File, shown.xml, was cancelled after 0 of 4 bytes; "
                               "0 errors found so far:\r\n\r\n");
     EXPECT_TRUE(boxes.shown.empty()) << "a cancel is no error to show";
 
-    const TRunOutcome next = ValidateAndReport(reader, doc, schema);
-    EXPECT_EQ(next.Verdict, TRunVerdict::Valid) << next.Report;
+    const RunOutcome next = ValidateAndReport(reader, doc, schema);
+    EXPECT_EQ(next.Verdict, RunVerdict::Valid) << next.Report;
 }
 
 // Milliseconds after the start of the run.

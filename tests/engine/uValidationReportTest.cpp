@@ -6,16 +6,16 @@
 namespace ostrel::test {
 namespace {
 
-TMessageList ListOf(std::initializer_list<TMessageDetail> entries) {
-    TMessageList list;
-    for (const TMessageDetail& detail : entries) list.Add(detail);
+MessageList ListOf(std::initializer_list<MessageDetail> entries) {
+    MessageList list;
+    for (const MessageDetail& detail : entries) list.Add(detail);
     return list;
 }
 
 struct ReportCase {
     const char* name;
     bool valid;
-    TMessageList messages;
+    MessageList messages;
     std::string expected;
 };
 
@@ -33,15 +33,15 @@ TEST_P(ReportTextTest, BuildsTheReportByteForByte) {
 }
 
 // Each entry and the text the report shows for it.
-const TMessageDetail kE1{TMessageKind::Error, 2, 5, -1, "one"};
-const TMessageDetail kE2{TMessageKind::FatalError, 3, 4, -1, "two"};
-const TMessageDetail kW1{TMessageKind::Warning, 1, 1, -1, "careful"};
+const MessageDetail kE1{MessageKind::Error, 2, 5, -1, "one"};
+const MessageDetail kE2{MessageKind::FatalError, 3, 4, -1, "two"};
+const MessageDetail kW1{MessageKind::Warning, 1, 1, -1, "careful"};
 const std::string E1 = "XML Validation Error (Line: 2) - one\r\n------------";
 const std::string E2 = "XML Validation Fatal Error (-1) - two\r\nLine: 3 Column: 4";
 const std::string W1 = "XML Validation Error (-1) - careful\r\nLine: 1 Column: 1";
 // A valid document's warnings come from the entries' kinds, not from what
 // their texts hold.
-const TMessageDetail kBlankWarning{TMessageKind::Warning, 0, 0, -1, " \t"};
+const MessageDetail kBlankWarning{MessageKind::Warning, 0, 0, -1, " \t"};
 const std::string BlankWarning = "XML Validation Error (-1) -  \t\r\nLine: 0 Column: 0";
 
 INSTANTIATE_TEST_SUITE_P(

@@ -29,7 +29,7 @@ public:
     int refuseAtStart = 0;  // the n-th element start fails; 0: never
     int refuseAtValidatedStart = 0;  // likewise while validating
 
-    ObservedReader() { ErrorHandler->OnError = TTextCallback::Bind<&ObservedReader::Report>(this); }
+    ObservedReader() { ErrorHandler->OnError = TextCallback::Bind<&ObservedReader::Report>(this); }
 
     void DoStartElement(TSender sender) override {
         EXPECT_EQ(sender, nullptr);
@@ -86,7 +86,7 @@ TEST_F(FileReaderTest, ValidExampleIsValid) {
 
 TEST_F(FileReaderTest, InvalidExampleCollectsEveryErrorAndReachesTheHookWhileValidating) {
     EXPECT_FALSE(ValidateExample("invalid.xml"));
-    const TMessageList& messages = *reader.Validator->Messages;
+    const MessageList& messages = *reader.Validator->Messages;
     ASSERT_GE(messages.Count(), 5u);
     EXPECT_THAT(messages.Strings(0), StartsWith("XML Validation Error (Line: 6) - "));
     EXPECT_THAT(messages.Text(), HasSubstr("0999"));
@@ -109,7 +109,7 @@ TEST_F(FileReaderTest, NotSilentShowsTheCollectedMessages) {
 
 TEST_F(FileReaderTest, MalformedExampleEndsInAFatalError) {
     EXPECT_FALSE(ValidateExample("malformed.xml", false));
-    const TMessageList& messages = *reader.Validator->Messages;
+    const MessageList& messages = *reader.Validator->Messages;
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_THAT(messages.Strings(0), StartsWith("XML Validation Fatal Error (-"));
     EXPECT_THAT(messages.Strings(0), HasSubstr("\r\nLine: 7 Column: "));

@@ -24,8 +24,8 @@ struct Hooks {
 TEST(ContentHandlerTest, ElementEventsCallTheirCallbackWithNullSender) {
     ComPtr<TSAXContentHandler> handler(new TSAXContentHandler());
     Hooks hooks;
-    handler->OnStartElement = TNotifyCallback::Bind<&Hooks::Element>(&hooks);
-    handler->OnEndElement = TNotifyCallback::Bind<&Hooks::Element>(&hooks);
+    handler->OnStartElement = NotifyCallback::Bind<&Hooks::Element>(&hooks);
+    handler->OnEndElement = NotifyCallback::Bind<&Hooks::Element>(&hooks);
     EXPECT_EQ(handler->startElement(u"", u"a", u"a", nullptr), S_OK);
     EXPECT_EQ(handler->endElement(u"", u"a", u"a"), S_OK);
     EXPECT_EQ(hooks.calls, 2);
@@ -36,7 +36,7 @@ TEST(ContentHandlerTest, FailingHookLeavesItsMessageUntilTheNextEvent) {
     ComPtr<TSAXContentHandler> handler(new TSAXContentHandler());
     Hooks hooks;
     hooks.fail = true;
-    handler->OnEndElement = TNotifyCallback::Bind<&Hooks::Element>(&hooks);
+    handler->OnEndElement = NotifyCallback::Bind<&Hooks::Element>(&hooks);
     EXPECT_EQ(handler->endElement(u"", u"a", u"a"), E_UNEXPECTED);
     EXPECT_EQ(handler->LastError, "hook refused the element");
     EXPECT_EQ(handler->characters(u"text"), S_OK);
@@ -57,7 +57,7 @@ TEST(ContentHandlerTest, OtherOperationsDoNothing) {
 TEST(ErrorHandlerTest, ErrorsFailAndWarningsPass) {
     ComPtr<TSAXErrorHandler> handler(new TSAXErrorHandler());
     Hooks hooks;
-    handler->OnError = TTextCallback::Bind<&Hooks::Text>(&hooks);
+    handler->OnError = TextCallback::Bind<&Hooks::Text>(&hooks);
     FixedLocator at(1, 1);
     EXPECT_EQ(handler->error(&at, u"bad", MakeStatus(0x80004005)), E_UNEXPECTED);
     EXPECT_EQ(handler->fatalError(&at, u"worse", MakeStatus(0x80004005)), E_UNEXPECTED);

@@ -81,8 +81,8 @@ TEST(ValidatorTest, ThreeErrorsInArrivalOrder) {
     const std::string text = validator.Messages->Text();
     EXPECT_EQ(text.substr(0, text.find("\r\n")), "XML Validation Error (Line: 1) - one");
     EXPECT_TRUE(text.ends_with("three\r\n------------\r\n"));
-    const TMessageDetail& detail = validator.Messages->Detail(1);
-    EXPECT_EQ(detail.Kind, TMessageKind::Error);
+    const MessageDetail& detail = validator.Messages->Detail(1);
+    EXPECT_EQ(detail.Kind, MessageKind::Error);
     EXPECT_EQ(detail.Line, 2);
     EXPECT_EQ(detail.Code, kCode);
     EXPECT_EQ(detail.Message, "two");
@@ -98,7 +98,7 @@ TEST(ValidatorTest, WarningAfterErrorKeepsTheVerdict) {
     EXPECT_EQ(validator.LastMessage, "XML Validation Error (-2147467259) - just so\r\nLine: 4 Column: 2");
     ASSERT_EQ(validator.Messages->Count(), 2u) << "warnings join the list too";
     EXPECT_EQ(validator.Messages->Strings(0), "XML Validation Error (Line: 4) - broken\r\n------------");
-    EXPECT_EQ(validator.Messages->Detail(1).Kind, TMessageKind::Warning);
+    EXPECT_EQ(validator.Messages->Detail(1).Kind, MessageKind::Warning);
 }
 
 TEST(ValidatorTest, NewDocumentStartsAfresh) {
@@ -157,11 +157,11 @@ TEST(ValidatorTest, StartElementCallsTheCallbackWithItself) {
     TSAXValidator validator;
     EXPECT_EQ(validator.startElement(u"", u"a", u"a", nullptr), S_OK) << "unset is skipped";
     ElementCounter counter;
-    validator.OnStartElement = TNotifyCallback::Bind<&ElementCounter::Count>(&counter);
+    validator.OnStartElement = NotifyCallback::Bind<&ElementCounter::Count>(&counter);
     EXPECT_EQ(validator.startElement(u"", u"a", u"a", nullptr), S_OK);
     EXPECT_EQ(counter.calls, 1);
     EXPECT_EQ(counter.sender, static_cast<TSender>(&validator));
-    validator.OnStartElement = TNotifyCallback::Bind<&ElementCounter::Fail>(&counter);
+    validator.OnStartElement = NotifyCallback::Bind<&ElementCounter::Fail>(&counter);
     EXPECT_EQ(validator.startElement(u"", u"a", u"a", nullptr), E_UNEXPECTED);
 }
 

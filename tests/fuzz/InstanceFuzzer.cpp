@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     document.Write(data, size);
     TXMLFileReader reader;
     reader.Silent = true;
-    const TRunOutcome result = ValidateAndReport(reader, document.Path(), schema);
+    const RunOutcome result = ValidateAndReport(reader, document.Path(), schema);
     if (result.Report.empty()) __builtin_trap();  // every run has something to say
     return 0;
 }

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     schema.Write(data, size);
     TXMLFileReader reader;
     reader.Silent = true;
-    const TRunOutcome result = ValidateAndReport(reader, document, schema.Path());
+    const RunOutcome result = ValidateAndReport(reader, document, schema.Path());
     if (result.Report.empty()) __builtin_trap();
     return 0;
 }

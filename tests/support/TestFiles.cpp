@@ -46,21 +46,21 @@ std::string ScratchDir::Write(std::string_view name, std::string_view content) c
     return full;
 }
 
-TInFolder::TInFolder(const std::filesystem::path& folder) : before_(std::filesystem::current_path()) {
+InFolder::InFolder(const std::filesystem::path& folder) : before_(std::filesystem::current_path()) {
     std::filesystem::current_path(folder);
 }
 
-TInFolder::~TInFolder() {
+InFolder::~InFolder() {
     std::error_code ignored;
     std::filesystem::current_path(before_, ignored);
 }
 
-TEnvironmentSetting::TEnvironmentSetting(const char* name, const std::string& value) : name_(name) {
+EnvironmentSetting::EnvironmentSetting(const char* name, const std::string& value) : name_(name) {
     if (const char* was = std::getenv(name)) before_ = was;
     ::setenv(name, value.c_str(), 1);
 }
 
-TEnvironmentSetting::~TEnvironmentSetting() {
+EnvironmentSetting::~EnvironmentSetting() {
     if (before_) ::setenv(name_, before_->c_str(), 1);
     else ::unsetenv(name_);
 }

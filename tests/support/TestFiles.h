@@ -45,12 +45,12 @@ private:
 };
 
 // Makes `folder` the current folder until the end of the scope.
-class TInFolder {
+class InFolder {
 public:
-    explicit TInFolder(const std::filesystem::path& folder);
-    ~TInFolder();
-    TInFolder(const TInFolder&) = delete;
-    TInFolder& operator=(const TInFolder&) = delete;
+    explicit InFolder(const std::filesystem::path& folder);
+    ~InFolder();
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
 
 private:
     std::filesystem::path before_;
@@ -58,12 +58,12 @@ private:
 
 // Sets an environment variable until the end of the scope, then puts back
 // what it was (or unsets it).
-class TEnvironmentSetting {
+class EnvironmentSetting {
 public:
-    TEnvironmentSetting(const char* name, const std::string& value);
-    ~TEnvironmentSetting();
-    TEnvironmentSetting(const TEnvironmentSetting&) = delete;
-    TEnvironmentSetting& operator=(const TEnvironmentSetting&) = delete;
+    EnvironmentSetting(const char* name, const std::string& value);
+    ~EnvironmentSetting();
+    EnvironmentSetting(const EnvironmentSetting&) = delete;
+    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
 
 private:
     const char* name_;

@@ -51,7 +51,7 @@ std::size_t EntriesIn(const char* folder) {
 }
 
 // What a timer set before the click saw while the run went on.
-struct TSeenDuringRun {
+struct SeenDuringRun {
     int ticks = 0;
     std::vector<int> barValues;  // while the bar was shown
     bool controlsLocked = true;  // boxes, "..." and menu items all disabled
@@ -82,8 +82,8 @@ protected:
 
     // Validates the long document; a timer set before the click watches the
     // window and, once the bar has been seen rising, cancels with `cancel`.
-    TSeenDuringRun RunAndCancel(const std::function<void()>& cancel) {
-        TSeenDuringRun seen;
+    SeenDuringRun RunAndCancel(const std::function<void()>& cancel) {
+        SeenDuringRun seen;
         QTimer watch;
         watch.setInterval(50);
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -92,8 +92,8 @@ protected:
             seen.controlsLocked = seen.controlsLocked && ControlsLocked();
             seen.buttonText = window.bbtValidate->text();
             if (!window.statusBar()->isVisible()) return;
-            seen.barValues.push_back(window.RunStatus->Bar()->value());
-            seen.statusText = window.RunStatus->Text()->text();
+            seen.barValues.push_back(window.RunProgressBox->Bar()->value());
+            seen.statusText = window.RunProgressBox->Text()->text();
             const bool rose = seen.barValues.size() >= 2 && seen.barValues.back() > seen.barValues.front();
             if (seen.ticks >= 5 && rose) {
                 seen.cancelledAtMs = clock.elapsed();
@@ -130,7 +130,7 @@ TEST_P(CancelWayTest, EndsTheRunAtOnceWithWhatItFound) {
     const std::size_t openFiles = EntriesIn("/proc/self/fd");
     const std::size_t threads = EntriesIn("/proc/self/task");
 
-    const TSeenDuringRun seen = RunAndCancel([&] { GetParam().cancel(window); });
+    const SeenDuringRun seen = RunAndCancel([&] { GetParam().cancel(window); });
 
     ASSERT_GE(seen.cancelledAtMs, 0) << "the run ended before the bar was seen rising";
     EXPECT_GE(seen.ticks, 5) << "the event loop kept turning";
@@ -183,7 +183,7 @@ TEST_F(WindowTest, CancelWhileTheSchemaLoadsEndsTheRunAtOnce) {
     watch.setInterval(50);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!window.Validating() || cancelledAtMs >= 0 || !window.statusBar()->isVisible()) return;
-        if (!window.RunStatus->Text()->text().startsWith(QStringLiteral("Loading the schema"))) return;
+        if (!window.RunProgressBox->Text()->text().startsWith(QStringLiteral("Loading the schema"))) return;
         cancelledAtMs = clock.elapsed();
         QTest::mouseClick(window.bbtValidate, Qt::LeftButton);
     });
@@ -228,11 +228,11 @@ TEST_F(LongRunTest, ALargeFontWidensTheWindowToTheWholeProgressText) {
     bool wholeText = false;
     bool barInside = false;
     RunAndCancel([&] {
-        QLabel* text = window.RunStatus->Text();
+        QLabel* text = window.RunProgressBox->Text();
         // As the window is once the text it was just given is laid out.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         wholeText = text->width() >= text->sizeHint().width();
-        const QRect bar(window.RunStatus->Bar()->mapTo(&window, QPoint(0, 0)), window.RunStatus->Bar()->size());
+        const QRect bar(window.RunProgressBox->Bar()->mapTo(&window, QPoint(0, 0)), window.RunProgressBox->Bar()->size());
         barInside = window.rect().contains(bar) && !bar.isEmpty();
         window.CancelValidation();
     });
@@ -242,7 +242,7 @@ TEST_F(LongRunTest, ALargeFontWidensTheWindowToTheWholeProgressText) {
 
 struct StatusCase {
     const char* name;
-    TRunProgress progress;
+    RunProgress progress;
     int elapsedMs;
     const char* expected;
 };
@@ -257,10 +257,10 @@ TEST_P(RunStatusTextTest, SaysTheStageTheShareAndTheTime) {
 INSTANTIATE_TEST_SUITE_P(
     Stages, RunStatusTextTest,
     ::testing::Values(
-        StatusCase{"LoadingSchema", {TRunProgress::TStage::LoadingSchema, 0, 0}, 1500, "Loading the schema, 1 s"},
-        StatusCase{"Reading", {TRunProgress::TStage::ReadingDocument, 12'345'678, 141'000'000}, 3200,
+        StatusCase{"LoadingSchema", {RunProgress::RunStage::LoadingSchema, 0, 0}, 1500, "Loading the schema, 1 s"},
+        StatusCase{"Reading", {RunProgress::RunStage::ReadingDocument, 12'345'678, 141'000'000}, 3200,
                    "Reading the XML file: 12.3 of 141.0 MB, 3 s"},
-        StatusCase{"Minutes", {TRunProgress::TStage::ReadingDocument, 1'000'000'000, 1'000'000'000}, 65'000,
+        StatusCase{"Minutes", {RunProgress::RunStage::ReadingDocument, 1'000'000'000, 1'000'000'000}, 65'000,
                    "Reading the XML file: 1000.0 of 1000.0 MB, 1:05 min"}),
     [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
 

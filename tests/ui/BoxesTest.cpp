@@ -19,7 +19,7 @@ using BoxesTest = WindowTest;
 TEST_F(BoxesTest, AboutSaysWhatTheProgramIsFor) {
     window.miAbout1->trigger();
     ASSERT_EQ(answerer.boxes.size(), 1u);
-    const TSeenBox& box = answerer.boxes.front();
+    const SeenBox& box = answerer.boxes.front();
     EXPECT_EQ(box.title, QStringLiteral("Information"));
     EXPECT_EQ(box.icon, QMessageBox::Information);
     EXPECT_EQ(box.text, QStringLiteral("The Ostrel utility program simply allows you to compare\n"
@@ -39,11 +39,11 @@ TEST_F(BoxesTest, ExitClosesTheWindow) {
 }
 
 TEST_F(BoxesTest, EngineMessagesShowInAPlainBoxTitledWithTheProgramName) {
-    TMessageBoxPresenter presenter;
-    const TPresenterInstallation installed(presenter);
+    MessageBoxPresenter presenter;
+    const PresenterInstallation installed(presenter);
     ShowMessage("First line\r\nsecond line");
     ASSERT_EQ(answerer.boxes.size(), 1u);
-    const TSeenBox& box = answerer.boxes.front();
+    const SeenBox& box = answerer.boxes.front();
     EXPECT_EQ(box.title, QStringLiteral("Ostrel"));
     EXPECT_EQ(box.title, QCoreApplication::applicationName());
     EXPECT_EQ(box.icon, QMessageBox::NoIcon);
@@ -55,8 +55,8 @@ TEST_F(BoxesTest, EngineMessagesShowInAPlainBoxTitledWithTheProgramName) {
 // A reader that is not silent tells the user through the presenter; the
 // window's own readers never do.
 TEST_F(BoxesTest, OnlyANoisyReaderReachesThePresenter) {
-    TMessageBoxPresenter presenter;
-    const TPresenterInstallation installed(presenter);
+    MessageBoxPresenter presenter;
+    const PresenterInstallation installed(presenter);
     const std::string xml = Example("valid.xml");
     const std::string brokenSchema = dir.Write("broken.xsd", "not a schema");
 

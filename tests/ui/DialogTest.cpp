@@ -93,7 +93,7 @@ TEST_P(DialogTest, ReopensOnTheLastChosenFileNotOnTheBoxText) {
     };
     item->trigger();
     EXPECT_EQ(offered, QStringList{Q(first)});
-    for (const TSeenBox& box : answerer.boxes) ADD_FAILURE() << "unexpected box: " << box.text.toStdString();
+    for (const SeenBox& box : answerer.boxes) ADD_FAILURE() << "unexpected box: " << box.text.toStdString();
     EXPECT_EQ(box->text(), Q(dir.PathOf("elsewhere/typed.any")));
 }
 

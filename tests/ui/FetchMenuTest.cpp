@@ -18,7 +18,7 @@ using ::testing::HasSubstr;
 using FetchMenuTest = WindowTest;
 
 TEST_F(FetchMenuTest, OffAtStartAndTurnsFetchingOnForTheNextRun) {
-    const TEnvironmentSetting cacheHome("XDG_CACHE_HOME", (dir.path() / "cache-home").string());
+    const EnvironmentSetting cacheHome("XDG_CACHE_HOME", (dir.path() / "cache-home").string());
     LocalHttpServer server;
     server.Serve("/types.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:t">
   <xs:simpleType name="Word"><xs:restriction base="xs:string"><xs:maxLength value="5"/></xs:restriction></xs:simpleType>

@@ -12,7 +12,7 @@
 namespace ostrel::test {
 namespace {
 
-std::vector<std::string> Texts(const TLineIndex::TLines& lines) {
+std::vector<std::string> Texts(const LineIndex::NumberedLineList& lines) {
     std::vector<std::string> texts;
     for (const auto& line : lines.Lines) texts.push_back(line.Text);
     return texts;
@@ -49,7 +49,7 @@ protected:
 
 TEST_P(LineBreakTest, EveryLineComesBackByItsNumber) {
     const BreakCase& c = GetParam();
-    TLineIndex index(dir.Write("doc.xml", c.content));
+    LineIndex index(dir.Write("doc.xml", c.content));
     const std::size_t count = c.lines.size();
     for (std::size_t n = count; n >= 1; --n) {  // backwards: each read a jump
         const auto lines = index.Read(n, 1);
@@ -57,9 +57,9 @@ TEST_P(LineBreakTest, EveryLineComesBackByItsNumber) {
         ASSERT_EQ(lines.Lines.size(), 1u);
         const std::string& expected = c.lines[n - 1];
         const std::string& text = lines.Lines[0].Text;
-        EXPECT_EQ(lines.Lines[0].Cut, expected.size() > TLineIndex::kMostLineBytes) << n;
+        EXPECT_EQ(lines.Lines[0].Cut, expected.size() > LineIndex::kMostLineBytes) << n;
         EXPECT_EQ(text, expected.substr(0, text.size())) << n;
-        EXPECT_EQ(text.size(), std::min(expected.size(), TLineIndex::kMostLineBytes)) << n;
+        EXPECT_EQ(text.size(), std::min(expected.size(), LineIndex::kMostLineBytes)) << n;
         EXPECT_EQ(lines.ReachesEnd, n == count) << n;
     }
     const auto all = index.Read(1, count + 5);
@@ -70,7 +70,7 @@ TEST_P(LineBreakTest, EveryLineComesBackByItsNumber) {
 INSTANTIATE_TEST_SUITE_P(Breaks, LineBreakTest, ::testing::ValuesIn(kBreakCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-std::string NumberedLines(int count, const char* lineBreak) {
+std::string LinesOfNumbers(int count, const char* lineBreak) {
     std::string text;
     for (int n = 1; n <= count; ++n) text += "line " + std::to_string(n) + std::string(n % 7, '.') + lineBreak;
     return text;
@@ -80,7 +80,7 @@ std::string LineText(int n) { return "line " + std::to_string(n) + std::string(n
 
 TEST(LineIndexTest, JumpsInAnyOrderFindTheirLinesAndKeepFewStarts) {
     ScratchDir dir;
-    TLineIndex index(dir.Write("doc.xml", NumberedLines(25'000, "\r\n")));
+    LineIndex index(dir.Write("doc.xml", LinesOfNumbers(25'000, "\r\n")));
     for (const int n : {24'999, 3, 12'001, 1'000, 1'001, 2'000, 25'000, 1}) {
         const auto lines = index.Read(static_cast<std::uint64_t>(n), 3);
         ASSERT_EQ(lines.First, static_cast<std::uint64_t>(n));
@@ -92,7 +92,7 @@ TEST(LineIndexTest, JumpsInAnyOrderFindTheirLinesAndKeepFewStarts) {
 
 TEST(LineIndexTest, PastTheEndGivesTheLastLines) {
     ScratchDir dir;
-    TLineIndex index(dir.Write("doc.xml", NumberedLines(5'000, "\n")));
+    LineIndex index(dir.Write("doc.xml", LinesOfNumbers(5'000, "\n")));
     const auto lines = index.Read(9'000, 4);
     EXPECT_EQ(lines.First, 4'997u);
     EXPECT_EQ(Texts(lines), (std::vector<std::string>{LineText(4'997), LineText(4'998), LineText(4'999), LineText(5'000)}));
@@ -101,7 +101,7 @@ TEST(LineIndexTest, PastTheEndGivesTheLastLines) {
 
 TEST(LineIndexTest, EmptyFileHasNoLines) {
     ScratchDir dir;
-    TLineIndex index(dir.Write("doc.xml", ""));
+    LineIndex index(dir.Write("doc.xml", ""));
     const auto lines = index.Read(1, 10);
     EXPECT_TRUE(lines.Lines.empty());
     EXPECT_TRUE(lines.ReachesEnd);
@@ -110,13 +110,13 @@ TEST(LineIndexTest, EmptyFileHasNoLines) {
 TEST(LineIndexTest, LongLineIsCutWithoutBreakingACharacter) {
     ScratchDir dir;
     std::string accents;
-    for (std::size_t i = 0; i < TLineIndex::kMostLineBytes; ++i) accents += "\xC3\xA9";  // é, two bytes
-    TLineIndex index(dir.Write("doc.xml", "x" + accents + "\nnext"));
+    for (std::size_t i = 0; i < LineIndex::kMostLineBytes; ++i) accents += "\xC3\xA9";  // é, two bytes
+    LineIndex index(dir.Write("doc.xml", "x" + accents + "\nnext"));
     const auto lines = index.Read(1, 2);
     ASSERT_EQ(lines.Lines.size(), 2u);
     const std::string& cut = lines.Lines[0].Text;
     EXPECT_TRUE(lines.Lines[0].Cut);
-    EXPECT_LE(cut.size(), TLineIndex::kMostLineBytes);
+    EXPECT_LE(cut.size(), LineIndex::kMostLineBytes);
     EXPECT_EQ(cut.size() % 2, 1u) << "'x' and whole two-byte characters only";
     EXPECT_EQ(lines.Lines[1].Text, "next");
     EXPECT_FALSE(lines.Lines[1].Cut);
@@ -126,7 +126,7 @@ TEST(LineIndexTest, MissingFileIsRefusedWithItsName) {
     ScratchDir dir;
     const std::string missing = dir.PathOf("gone.xml");
     try {
-        TLineIndex index(missing);
+        LineIndex index(missing);
         FAIL() << "no failure";
     } catch (const std::system_error& failure) {
         EXPECT_NE(std::string(failure.what()).find(missing), std::string::npos) << failure.what();

@@ -21,11 +21,11 @@ namespace ostrel::test {
 namespace {
 
 // The run's outcome of an INVALID document with these messages, named as given.
-TRunOutcome InvalidOutcome(std::string_view name, std::vector<TMessageDetail> details) {
-    auto messages = std::make_shared<TMessageList>();
-    for (TMessageDetail& detail : details) messages->Add(std::move(detail));
-    TRunOutcome outcome;
-    outcome.Verdict = TRunVerdict::Invalid;
+RunOutcome InvalidOutcome(std::string_view name, std::vector<MessageDetail> details) {
+    auto messages = std::make_shared<MessageList>();
+    for (MessageDetail& detail : details) messages->Add(std::move(detail));
+    RunOutcome outcome;
+    outcome.Verdict = RunVerdict::Invalid;
     outcome.Report = BuildReport(name, false, *messages, &outcome.MessageSpans);
     outcome.Messages = std::move(messages);
     return outcome;
@@ -33,7 +33,7 @@ TRunOutcome InvalidOutcome(std::string_view name, std::vector<TMessageDetail> de
 
 // A message's text as the box gives back a selection of it: its line
 // breaks as the box keeps them.
-QString AsSelected(const TMessageDetail& detail) {
+QString AsSelected(const MessageDetail& detail) {
     QString text = Q(FormattedText(detail));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     for (QChar& c : text)
@@ -51,10 +51,10 @@ QString SelectionOf(const QPlainTextEdit& box) {
 class MessageSpotsTest : public WindowTest {
 protected:
     MessageSpotsTest() {
-        QObject::connect(window.Navigator, &TMessageNavigator::Stepped,
-                         [this](const TMessageDetail& message) { stepped.push_back(&message); });
-        QObject::connect(window.Navigator, &TMessageNavigator::Chosen,
-                         [this](const TMessageDetail& message) { chosen.push_back(&message); });
+        QObject::connect(window.Navigator, &MessageNavigator::Stepped,
+                         [this](const MessageDetail& message) { stepped.push_back(&message); });
+        QObject::connect(window.Navigator, &MessageNavigator::Chosen,
+                         [this](const MessageDetail& message) { chosen.push_back(&message); });
     }
     void CursorTo(std::size_t position) {
         QTextCursor cursor = window.meDetail->textCursor();
@@ -72,8 +72,8 @@ protected:
         return selected;
     }
 
-    std::vector<const TMessageDetail*> stepped;
-    std::vector<const TMessageDetail*> chosen;
+    std::vector<const MessageDetail*> stepped;
+    std::vector<const MessageDetail*> chosen;
 };
 
 TEST_F(MessageSpotsTest, ARunsMessagesAreSteppedThroughAsTheRunFoundThem) {
@@ -96,7 +96,7 @@ TEST_F(MessageSpotsTest, ARunsMessagesAreSteppedThroughAsTheRunFoundThem) {
 struct ShownCase {
     const char* name;
     std::string fileName;
-    std::vector<TMessageDetail> details;
+    std::vector<MessageDetail> details;
 };
 
 void PrintTo(const ShownCase& c, std::ostream* out) { *out << c.name; }
@@ -104,21 +104,21 @@ void PrintTo(const ShownCase& c, std::ostream* out) { *out << c.name; }
 // Texts that would mislead a reader of the wording: a message quoting
 // another's heading, a line break inside a message, characters beyond
 // ASCII (one taking two UTF-16 units), bytes that are not UTF-8.
-std::vector<TMessageDetail> TrickyMessages() {
+std::vector<MessageDetail> TrickyMessages() {
     return {
-        {TMessageKind::Error, 3, 7, -1, "/a/b: value 'XML Validation Error (Line: 99) - /x: y' is wrong", 4},
-        {TMessageKind::FatalError, 4, 2, -2, "/a: two\nlines\r\nLine: 77 Column: 5", 2},
-        {TMessageKind::Error, 5, 1, -1, "/a/\xC3\xA9l\xC3\xA9ment: \xF0\x9F\x98\x80 and \xE6\xBC\xA2", 15},
-        {TMessageKind::Warning, 6, 9, -3, "bad \xFF\xFE bytes \xE2\x80\xA8 here", 0},
-        {TMessageKind::Error, 0, 0, -1, "no place at all", 0},
+        {MessageKind::Error, 3, 7, -1, "/a/b: value 'XML Validation Error (Line: 99) - /x: y' is wrong", 4},
+        {MessageKind::FatalError, 4, 2, -2, "/a: two\nlines\r\nLine: 77 Column: 5", 2},
+        {MessageKind::Error, 5, 1, -1, "/a/\xC3\xA9l\xC3\xA9ment: \xF0\x9F\x98\x80 and \xE6\xBC\xA2", 15},
+        {MessageKind::Warning, 6, 9, -3, "bad \xFF\xFE bytes \xE2\x80\xA8 here", 0},
+        {MessageKind::Error, 0, 0, -1, "no place at all", 0},
     };
 }
 
 // Messages enough for a report held in paragraphs of many lines.
-std::vector<TMessageDetail> ManyMessages() {
-    std::vector<TMessageDetail> details;
+std::vector<MessageDetail> ManyMessages() {
+    std::vector<MessageDetail> details;
     for (int i = 0; i < static_cast<int>(kMostLinesAsParagraphs); ++i)
-        details.push_back(MakeMessageDetail(TMessageKind::Error, i + 2, i % 50 + 1, -1,
+        details.push_back(MakeMessageDetail(MessageKind::Error, i + 2, i % 50 + 1, -1,
                                             "/r/e[" + std::to_string(i) + "]: \xC3\xA9 value",
                                             "/r/e[" + std::to_string(i) + "]"));
     details.push_back(TrickyMessages()[1]);
@@ -129,7 +129,7 @@ class ShownMessagesTest : public MessageSpotsTest, public ::testing::WithParamIn
 
 TEST_P(ShownMessagesTest, EachMessageIsFoundWhereTheReportShowsIt) {
     const ShownCase& c = GetParam();
-    const TRunOutcome outcome = InvalidOutcome(c.fileName, c.details);
+    const RunOutcome outcome = InvalidOutcome(c.fileName, c.details);
     window.ShowOutcome(outcome);
     ASSERT_EQ(window.Navigator->Spots().Count(), c.details.size());
     const std::vector<QString> selected = StepThrough();
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Reports, ShownMessagesTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MessageSpotsTest, AReportShownWithoutItsMessagesHasNone) {
-    const TRunOutcome outcome = InvalidOutcome("a.xml", TrickyMessages());
+    const RunOutcome outcome = InvalidOutcome("a.xml", TrickyMessages());
     window.ShowOutcome(outcome);
     ASSERT_EQ(window.Navigator->Spots().Count(), 5u);
     window.ShowReport(outcome.Report);
@@ -173,8 +173,8 @@ TEST_F(MessageSpotsTest, AReportShownWithoutItsMessagesHasNone) {
 }
 
 TEST(MessageSpotsFindTest, AtAfterAndBeforeGoByTheSpans) {
-    auto messages = std::make_shared<TMessageList>();
-    for (int i = 0; i < 3; ++i) messages->Add({TMessageKind::Error, i, 0, -1, "m"});
+    auto messages = std::make_shared<MessageList>();
+    for (int i = 0; i < 3; ++i) messages->Add({MessageKind::Error, i, 0, -1, "m"});
     const MessageSpots spots(messages, {{10, 20}, {22, 30}, {40, 41}});
     EXPECT_FALSE(spots.At(5));
     EXPECT_EQ(spots.At(10), 0u);

@@ -19,8 +19,8 @@ bool LinesFit(const QMessageBox& box) {
     return true;
 }
 
-TSeenBox Describe(const QMessageBox& box) {
-    TSeenBox seen;
+SeenBox Describe(const QMessageBox& box) {
+    SeenBox seen;
     seen.title = box.windowTitle();
     seen.text = box.text();
     seen.icon = box.icon();
@@ -34,12 +34,12 @@ TSeenBox Describe(const QMessageBox& box) {
 
 }  // namespace
 
-TModalAnswerer::TModalAnswerer() {
+ModalAnswerer::ModalAnswerer() {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
     timer_.start(10);
 }
 
-void TModalAnswerer::Answer() {
+void ModalAnswerer::Answer() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible()) return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -57,7 +57,7 @@ void TModalAnswerer::Answer() {
     }
 }
 
-void TModalAnswerer::HandleFileDialog(QFileDialog& dialog) {
+void ModalAnswerer::HandleFileDialog(QFileDialog& dialog) {
     if (onFileDialog) onFileDialog(dialog);
     if (dialog.isVisible()) dialog.reject();
     busyWith_ = nullptr;

@@ -13,7 +13,7 @@ class QFileDialog;
 
 namespace ostrel::test {
 
-struct TSeenBox {
+struct SeenBox {
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -28,13 +28,13 @@ struct TSeenBox {
 // with its first button, and every file dialog is handed to onFileDialog
 // (a dialog still open after that is cancelled; the boxes it opens are
 // answered too).
-class TModalAnswerer {
+class ModalAnswerer {
 public:
-    TModalAnswerer();
-    TModalAnswerer(const TModalAnswerer&) = delete;
-    TModalAnswerer& operator=(const TModalAnswerer&) = delete;
+    ModalAnswerer();
+    ModalAnswerer(const ModalAnswerer&) = delete;
+    ModalAnswerer& operator=(const ModalAnswerer&) = delete;
 
-    std::vector<TSeenBox> boxes;
+    std::vector<SeenBox> boxes;
     std::function<void(QFileDialog&)> onFileDialog;
     int fileDialogsSeen = 0;
 

@@ -45,7 +45,7 @@ void Drop(QLineEdit* box, const std::string& path) {
 
 class PathBytesTest : public ::testing::TestWithParam<ArrivalCase> {
 protected:
-    TModalAnswerer answerer;
+    ModalAnswerer answerer;
     ScratchDir dir;
     TOstrelMain window;
 };
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Arrivals, PathBytesTest,
 // lists a UTF-8 name holding U+FFFD: picked beside such a look-alike, the
 // choice is refused rather than taken for the look-alike.
 TEST(PathBytesDialogTest, ChoiceBesideALookAlikeIsRefused) {
-    TModalAnswerer answerer;
+    ModalAnswerer answerer;
     ScratchDir dir;
     TOstrelMain window;
     window.show();

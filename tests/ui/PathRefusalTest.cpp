@@ -66,7 +66,7 @@ TEST_P(PathRefusalTest, OneErrorBoxAndAnEmptiedReport) {
     Validate(Q(xml), Q(schema));
 
     ASSERT_EQ(answerer.boxes.size(), 1u);
-    const TSeenBox& box = answerer.boxes.front();
+    const SeenBox& box = answerer.boxes.front();
     EXPECT_EQ(box.title, QStringLiteral("Error"));
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.text, QString::fromLatin1(c.message));

@@ -27,7 +27,7 @@ class DisplayTest : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(DisplayTest, WindowNeedsADisplayOrAChosenPlatform) {
     const auto& environment = GetParam().environment;
-    const TEnvironmentLookup lookup = [&](const char* name) -> const char* {
+    const EnvironmentLookup lookup = [&](const char* name) -> const char* {
         const auto found = environment.find(name);
         return found == environment.end() ? nullptr : found->second.c_str();
     };

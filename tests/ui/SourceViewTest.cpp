@@ -36,7 +36,7 @@ protected:
         window.meDetail->setFocus();
         QTest::keyClick(window.meDetail, static_cast<Qt::Key>(key), modifiers);
     }
-    TSourceView* View() const { return window.findChild<TSourceView*>(QStringLiteral("dlgSource")); }
+    SourceView* View() const { return window.findChild<SourceView*>(QStringLiteral("dlgSource")); }
     QString Selected() const { return window.meDetail->textCursor().selectedText(); }
 };
 
@@ -45,7 +45,7 @@ TEST_F(SourceViewTest, EnterOnAMessageOpensTheFileAtItsLine) {
     CursorToReportLine(4);  // the second message: Line 8, Mapping[2]/@action
     PressInReport(Qt::Key_Return);
 
-    TSourceView* view = View();
+    SourceView* view = View();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(view->CurrentLine(), 8u);
@@ -71,7 +71,7 @@ TEST_F(SourceViewTest, DoubleClickOnAFatalErrorMarksItsColumn) {
     const QRect spot = window.meDetail->cursorRect(QTextCursor(second));
     QTest::mouseDClick(window.meDetail->viewport(), Qt::LeftButton, Qt::NoModifier, spot.center());
 
-    TSourceView* view = View();
+    SourceView* view = View();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->CurrentLine(), 7u);
     EXPECT_EQ(view->CurrentColumn(), 3);
@@ -88,7 +88,7 @@ TEST_F(SourceViewTest, F8AndShiftF8WalkTheMessagesAndTheViewFollows) {
     EXPECT_EQ(View(), nullptr) << "stepping alone opens no view";
 
     PressInReport(Qt::Key_Return);
-    TSourceView* view = View();
+    SourceView* view = View();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->CurrentLine(), 6u);
     for (const unsigned line : {8u, 13u, 14u, 15u, 16u, 16u}) {  // the last stays
@@ -110,7 +110,7 @@ TEST_F(SourceViewTest, ChangedFileIsFlagged) {
     std::ofstream(xml, std::ios::app) << "<!-- edited -->\n";
     CursorToReportLine(2);
     PressInReport(Qt::Key_Enter);
-    TSourceView* view = View();
+    SourceView* view = View();
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->lblFileState->isHidden());
     EXPECT_TRUE(view->lblFileState->text().contains(QStringLiteral("changed")))
@@ -124,12 +124,12 @@ TEST_F(SourceViewTest, ChangedFileIsFlagged) {
 }
 
 // The application's font while this lives.
-class TApplicationFont {
+class ApplicationFont {
 public:
-    explicit TApplicationFont(const QFont& font) : saved_(QApplication::font()) { QApplication::setFont(font); }
-    ~TApplicationFont() { QApplication::setFont(saved_); }
-    TApplicationFont(const TApplicationFont&) = delete;
-    TApplicationFont& operator=(const TApplicationFont&) = delete;
+    explicit ApplicationFont(const QFont& font) : saved_(QApplication::font()) { QApplication::setFont(font); }
+    ~ApplicationFont() { QApplication::setFont(saved_); }
+    ApplicationFont(const ApplicationFont&) = delete;
+    ApplicationFont& operator=(const ApplicationFont&) = delete;
 
 private:
     QFont saved_;
@@ -138,11 +138,11 @@ private:
 TEST_F(SourceViewTest, LargeFontLeavesNothingCutOffAndEveryControlReachable) {
     QFont large = QApplication::font();
     large.setPixelSize(40);
-    const TApplicationFont font(large);
+    const ApplicationFont font(large);
     Validate(Q(Example("invalid.xml")), Q(Example("FileMapping.xsd")));
     CursorToReportLine(2);
     PressInReport(Qt::Key_Return);
-    TSourceView* view = View();
+    SourceView* view = View();
     ASSERT_NE(view, nullptr);
     QCoreApplication::processEvents();
 
@@ -199,7 +199,7 @@ TEST_F(SourceViewTest, JumpNearTheEndOfALargeFileReadsOnlyWhatItShows) {
     const long before = ResidentKiB();
     CursorToReportLine(2);
     PressInReport(Qt::Key_Return);
-    TSourceView* view = View();
+    SourceView* view = View();
     ASSERT_NE(view, nullptr);
     const unsigned expectedLine = 2 + 4 * mappings + 1;
     EXPECT_EQ(view->CurrentLine(), expectedLine);

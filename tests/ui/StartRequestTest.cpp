@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TStartRequest Read(std::vector<std::string> words) {
+StartRequest Read(std::vector<std::string> words) {
     words.insert(words.begin(), "ostrel");
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -25,40 +25,40 @@ TStartRequest Read(std::vector<std::string> words) {
 struct ActionCase {
     const char* name;
     std::vector<std::string> words;
-    TStartAction action;
+    StartAction action;
     std::string problem;  // a part of the refusal, for UsageError
 };
 
 void PrintTo(const ActionCase& c, std::ostream* out) { *out << c.name; }
 
 const ActionCase kActionCases[] = {
-    {"nothing", {}, TStartAction::OpenWindow, ""},
-    {"xml_file", {"/d/a.xml"}, TStartAction::OpenWindow, ""},
-    {"both_files", {"/d/a.xml", "/d/s.xsd"}, TStartAction::OpenWindow, ""},
-    {"help", {"--help"}, TStartAction::ShowHelp, ""},
-    {"short_help", {"-h"}, TStartAction::ShowHelp, ""},
-    {"help_after_a_file", {"/d/a.xml", "--help"}, TStartAction::ShowHelp, ""},
-    {"help_before_version", {"--version", "-h"}, TStartAction::ShowHelp, ""},
-    {"version", {"--version"}, TStartAction::ShowVersion, ""},
-    {"abbreviated_version", {"--vers"}, TStartAction::ShowVersion, ""},
-    {"default_schema", {"--print-default-schema"}, TStartAction::PrintDefaultSchema, ""},
-    {"unknown_long", {"--bogus"}, TStartAction::UsageError, "'--bogus'"},
-    {"unknown_short", {"-x"}, TStartAction::UsageError, "'-x'"},
-    {"non_ascii_short", {"-\xc3\xa9"}, TStartAction::UsageError, "is no option"},
-    {"unknown_in_a_bundle", {"--version", "-hq"}, TStartAction::UsageError, "'-q'"},
-    {"value_for_help", {"--help=yes"}, TStartAction::UsageError, "'--help=yes'"},
-    {"three_files", {"a.xml", "s.xsd", "t.xsd"}, TStartAction::UsageError, "too many files"},
-    {"help_with_three_files", {"--help", "a.xml", "s.xsd", "t.xsd"}, TStartAction::UsageError, "too many files"},
-    {"standard_input", {"-"}, TStartAction::UsageError, "standard input"},
-    {"empty_name", {""}, TStartAction::UsageError, "empty file name"},
+    {"nothing", {}, StartAction::OpenWindow, ""},
+    {"xml_file", {"/d/a.xml"}, StartAction::OpenWindow, ""},
+    {"both_files", {"/d/a.xml", "/d/s.xsd"}, StartAction::OpenWindow, ""},
+    {"help", {"--help"}, StartAction::ShowHelp, ""},
+    {"short_help", {"-h"}, StartAction::ShowHelp, ""},
+    {"help_after_a_file", {"/d/a.xml", "--help"}, StartAction::ShowHelp, ""},
+    {"help_before_version", {"--version", "-h"}, StartAction::ShowHelp, ""},
+    {"version", {"--version"}, StartAction::ShowVersion, ""},
+    {"abbreviated_version", {"--vers"}, StartAction::ShowVersion, ""},
+    {"default_schema", {"--print-default-schema"}, StartAction::PrintDefaultSchema, ""},
+    {"unknown_long", {"--bogus"}, StartAction::UsageError, "'--bogus'"},
+    {"unknown_short", {"-x"}, StartAction::UsageError, "'-x'"},
+    {"non_ascii_short", {"-\xc3\xa9"}, StartAction::UsageError, "is no option"},
+    {"unknown_in_a_bundle", {"--version", "-hq"}, StartAction::UsageError, "'-q'"},
+    {"value_for_help", {"--help=yes"}, StartAction::UsageError, "'--help=yes'"},
+    {"three_files", {"a.xml", "s.xsd", "t.xsd"}, StartAction::UsageError, "too many files"},
+    {"help_with_three_files", {"--help", "a.xml", "s.xsd", "t.xsd"}, StartAction::UsageError, "too many files"},
+    {"standard_input", {"-"}, StartAction::UsageError, "standard input"},
+    {"empty_name", {""}, StartAction::UsageError, "empty file name"},
 };
 
 class StartActionTest : public ::testing::TestWithParam<ActionCase> {};
 
 TEST_P(StartActionTest, CommandLineAsksForOneThing) {
-    const TStartRequest request = Read(GetParam().words);
+    const StartRequest request = Read(GetParam().words);
     EXPECT_EQ(request.Action, GetParam().action);
-    if (GetParam().action == TStartAction::UsageError)
+    if (GetParam().action == StartAction::UsageError)
         EXPECT_NE(request.Problem.find(GetParam().problem), std::string::npos) << request.Problem;
     else
         EXPECT_TRUE(request.Problem.empty());
@@ -68,21 +68,21 @@ INSTANTIATE_TEST_SUITE_P(Words, StartActionTest, ::testing::ValuesIn(kActionCase
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StartFileWordsTest, FirstFileIsTheXMLFileAndTheSecondTheSchema) {
-    const TStartRequest both = Read({"/d/a.xml", "/d/s.xsd"});
+    const StartRequest both = Read({"/d/a.xml", "/d/s.xsd"});
     EXPECT_EQ(both.Files.XMLFile, "/d/a.xml");
     EXPECT_EQ(both.Files.SchemaFile, "/d/s.xsd");
     EXPECT_TRUE(both.Files.Both());
 
-    const TStartRequest one = Read({"/d/a.xml"});
+    const StartRequest one = Read({"/d/a.xml"});
     EXPECT_EQ(one.Files.XMLFile, "/d/a.xml");
     EXPECT_TRUE(one.Files.SchemaFile.empty());
     EXPECT_FALSE(one.Files.Both());
 }
 
 TEST(StartFileWordsTest, DoubleDashLetsAFileNameBeginWithADash) {
-    const TStartRequest request = Read({"--", "-x.xml", "--help"});
+    const StartRequest request = Read({"--", "-x.xml", "--help"});
     const fs::path here = fs::current_path();
-    EXPECT_EQ(request.Action, TStartAction::OpenWindow);
+    EXPECT_EQ(request.Action, StartAction::OpenWindow);
     EXPECT_EQ(request.Files.XMLFile, (here / "-x.xml").string());
     EXPECT_EQ(request.Files.SchemaFile, (here / "--help").string());
 }
@@ -94,7 +94,7 @@ struct PathCase {
 
 TEST(StartFileWordsTest, RelativePathsAreTakenFromTheStartingFolder) {
     const ScratchDir dir;
-    const TInFolder inside(dir.path());
+    const InFolder inside(dir.path());
     const std::string here = fs::current_path().string();
     const PathCase cases[] = {
         {"a.xml", "a.xml"},       {"./a.xml", "a.xml"},      {"sub/./a.xml", "sub/a.xml"},

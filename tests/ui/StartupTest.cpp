@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ProgramLayoutTest, ::testing::ValuesIn(kProgra
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The files of a command line read in `folder`.
-TStartFiles FilesNamedIn(const fs::path& folder, std::vector<std::string> words) {
-    const TInFolder inside(folder);
+StartFiles FilesNamedIn(const fs::path& folder, std::vector<std::string> words) {
+    const InFolder inside(folder);
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -98,7 +98,7 @@ TStartFiles FilesNamedIn(const fs::path& folder, std::vector<std::string> words)
 // The window as the program makes it from its command line.
 class WindowStartTest : public ::testing::Test {
 protected:
-    void Start(const TStartFiles& files) {
+    void Start(const StartFiles& files) {
         window.SetStartFiles(files);
         QTest::qWait(20);
         EXPECT_TRUE(window.edXMLFile->text().isEmpty() && window.meDetail->toPlainText().isEmpty())
@@ -114,7 +114,7 @@ protected:
         QTest::qWait(20);
     }
 
-    TModalAnswerer answerer;
+    ModalAnswerer answerer;
     TOstrelMain window;
 };
 
@@ -158,7 +158,7 @@ TEST_F(WindowStartTest, MissingNamedFileIsRefusedAsAClickWouldBe) {
 TEST(FirstShowTest, SchemaBesideTheProgramIsOfferedWhenTheWindowFirstShows) {
     const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("FileMapping.xsd"));
     ASSERT_TRUE(QFileInfo(besideProgram).isFile()) << "the build puts one beside the tests";
-    TModalAnswerer answerer;
+    ModalAnswerer answerer;
     TOstrelMain window;
     EXPECT_TRUE(window.edXMLSchemaFile->text().isEmpty()) << "not before the window shows";
     window.show();
@@ -185,7 +185,7 @@ TEST_F(ShowAgainTest, ShowingAgainKeepsWhatTheUserTyped) {
 }
 
 TEST(CreationTest, WindowStartsWithASilentReader) {
-    TModalAnswerer answerer;
+    ModalAnswerer answerer;
     TOstrelMain window;
     ASSERT_NE(window.FileReader, nullptr);
     EXPECT_TRUE(window.FileReader->Silent);
@@ -193,8 +193,8 @@ TEST(CreationTest, WindowStartsWithASilentReader) {
 }
 
 TEST(CreationTest, ReaderThatCannotBeBuiltIsReportedAndTheWindowOpensAnyway) {
-    TModalAnswerer answerer;
-    std::optional<TCreationFailure> notInstalled(std::in_place, REGDB_E_CLASSNOTREG);
+    ModalAnswerer answerer;
+    std::optional<CreationFailure> notInstalled(std::in_place, REGDB_E_CLASSNOTREG);
     TOstrelMain window;
     ASSERT_EQ(answerer.boxes.size(), 1u);
     EXPECT_EQ(answerer.boxes.front().text, QStringLiteral("Class not registered"));

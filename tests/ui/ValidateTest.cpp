@@ -35,44 +35,44 @@ struct ReportCase {
     const char* name;
     std::string document;
     const char* schema;
-    TRunVerdict verdict;
+    RunVerdict verdict;
     int errors;  // for an INVALID report
 };
 
 void PrintTo(const ReportCase& c, std::ostream* out) { *out << c.name; }
 
 const ReportCase kReportCases[] = {
-    {"valid", "<order><qty>1</qty></order>", kOrderSchema, TRunVerdict::Valid, 0},
-    {"one_error", "<order><qty>0</qty></order>", kOrderSchema, TRunVerdict::Invalid, 1},
-    {"two_errors", "<order><qty>0</qty><qty>x</qty></order>", kOrderSchema, TRunVerdict::Invalid, 2},
+    {"valid", "<order><qty>1</qty></order>", kOrderSchema, RunVerdict::Valid, 0},
+    {"one_error", "<order><qty>0</qty></order>", kOrderSchema, RunVerdict::Invalid, 1},
+    {"two_errors", "<order><qty>0</qty><qty>x</qty></order>", kOrderSchema, RunVerdict::Invalid, 2},
     {"warning_only", std::string(kWarningPrologue) + "<order><qty>1</qty></order>", kOrderSchema,
-     TRunVerdict::ValidWithWarnings, 0},
+     RunVerdict::ValidWithWarnings, 0},
     {"warning_is_not_counted", std::string(kWarningPrologue) + "<order><qty>0</qty></order>", kOrderSchema,
-     TRunVerdict::Invalid, 1},
-    {"not_well_formed", "<order><qty>1</qty>\n", kOrderSchema, TRunVerdict::Invalid, 1},
-    {"empty_document", "", kOrderSchema, TRunVerdict::Invalid, 1},
+     RunVerdict::Invalid, 1},
+    {"not_well_formed", "<order><qty>1</qty>\n", kOrderSchema, RunVerdict::Invalid, 1},
+    {"empty_document", "", kOrderSchema, RunVerdict::Invalid, 1},
     {"broken_schema", "<order><qty>1</qty></order>", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>",
-     TRunVerdict::Failed, 0},
+     RunVerdict::Failed, 0},
     {"schema_of_unknown_type", "<order/>",
      "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='order' type='nothing'/></xs:schema>",
-     TRunVerdict::Failed, 0},
+     RunVerdict::Failed, 0},
 };
 
 // What the report must look like for the verdict, whatever the parser's wording.
 void ExpectShape(const std::string& report, const std::string& xml, const ReportCase& c) {
     switch (c.verdict) {
-        case TRunVerdict::Valid:
+        case RunVerdict::Valid:
             EXPECT_EQ(report, kHeader + xml + ", is VALID.");
             break;
-        case TRunVerdict::ValidWithWarnings:
+        case RunVerdict::ValidWithWarnings:
             EXPECT_TRUE(report.starts_with(kHeader + xml + ", is VALID, but contains WARNINGS.\r\n\r\n")) << report;
             EXPECT_EQ(report.find("Num of errors"), std::string::npos) << report;
             break;
-        case TRunVerdict::Invalid:
+        case RunVerdict::Invalid:
             EXPECT_TRUE(report.starts_with(kHeader + xml + ", is INVALID.\r\n\r\n")) << report;
             EXPECT_TRUE(report.ends_with("\r\n\r\nNum of errors: " + std::to_string(c.errors))) << report;
             break;
-        case TRunVerdict::Failed:
+        case RunVerdict::Failed:
             EXPECT_TRUE(report.starts_with(kFailedRun + "No XML document was read: ")) << report;
             break;
     }
@@ -112,7 +112,7 @@ TEST_F(ExampleTest, InvalidExampleListsEveryMessageAndTheirCount) {
     reader.Silent = true;
     ValidateAndReport(reader, xml, schema);
     ASSERT_NE(reader.Validator->Messages, nullptr);
-    const TMessageList& messages = *reader.Validator->Messages;
+    const MessageList& messages = *reader.Validator->Messages;
     const std::string expected = kHeader + xml + ", is INVALID.\r\n\r\n" + messages.Text() +
                                  "\r\n\r\nNum of errors: " + std::to_string(CountErrors(messages));
 
@@ -138,7 +138,7 @@ TEST_F(ExampleTest, MalformedExampleIsInvalidWithAFatalError) {
 using FailedRunTest = WindowTest;
 
 TEST_F(FailedRunTest, ReaderThatCannotBeBuiltGivesTheFailureReportAndNoBox) {
-    const TCreationFailure notInstalled(REGDB_E_CLASSNOTREG);
+    const CreationFailure notInstalled(REGDB_E_CLASSNOTREG);
     Validate(Q(Example("valid.xml")), Q(Example("FileMapping.xsd")));
     EXPECT_EQ(Shown(), QStringLiteral("Error parsing XML File, file structure not valid XML.\nClass not registered"));
     EXPECT_EQ(window.RunValidation(Example("valid.xml"), Example("FileMapping.xsd")),
@@ -148,7 +148,7 @@ TEST_F(FailedRunTest, ReaderThatCannotBeBuiltGivesTheFailureReportAndNoBox) {
 }
 
 TEST_F(FailedRunTest, ReaderFailureComesBeforeThePathChecks) {
-    const TCreationFailure notInstalled(REGDB_E_CLASSNOTREG);
+    const CreationFailure notInstalled(REGDB_E_CLASSNOTREG);
     Validate(QString(), QString());
     EXPECT_EQ(Shown(), AsShown(kFailedRun + "Class not registered"));
     EXPECT_TRUE(answerer.boxes.empty()) << "no path box: the run stopped before the checks";
@@ -159,7 +159,7 @@ TEST_F(FailedRunTest, NextRunAfterAFailedOneStartsAfresh) {
     const std::string schema = Example("FileMapping.xsd");
     const QString validReport = Q(kHeader + valid + ", is VALID.");
     {
-        const TCreationFailure notInstalled(REGDB_E_CLASSNOTREG);
+        const CreationFailure notInstalled(REGDB_E_CLASSNOTREG);
         Validate(Q(valid), Q(schema));
     }
     QTest::mouseClick(window.bbtValidate, Qt::LeftButton);
@@ -180,19 +180,19 @@ TEST_F(FailedRunTest, NextRunAfterAFailedOneStartsAfresh) {
 using TypedPathTest = WindowTest;
 
 // Restores the working folder when the test ends.
-class TWorkingFolder {
+class WorkingFolder {
 public:
-    explicit TWorkingFolder(const QString& folder) : previous_(QDir::currentPath()) { QDir::setCurrent(folder); }
-    ~TWorkingFolder() { QDir::setCurrent(previous_); }
-    TWorkingFolder(const TWorkingFolder&) = delete;
-    TWorkingFolder& operator=(const TWorkingFolder&) = delete;
+    explicit WorkingFolder(const QString& folder) : previous_(QDir::currentPath()) { QDir::setCurrent(folder); }
+    ~WorkingFolder() { QDir::setCurrent(previous_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
 
 private:
     QString previous_;
 };
 
 TEST_F(TypedPathTest, RelativePathIsTakenFromTheWorkingFolderAndShownAsTyped) {
-    const TWorkingFolder examples(Q(ExamplesDir().string()));
+    const WorkingFolder examples(Q(ExamplesDir().string()));
     Validate(QStringLiteral("valid.xml"), QStringLiteral("./FileMapping.xsd"));
     EXPECT_EQ(Shown(), QStringLiteral("The XML File, valid.xml, is VALID."));
     Validate(QStringLiteral("../examples/invalid.xml"), QStringLiteral("FileMapping.xsd"));

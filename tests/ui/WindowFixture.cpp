@@ -39,7 +39,7 @@ std::string ReferenceReport(const std::string& xmlPath, const std::string& schem
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-TCreationFailure::TCreationFailure(HRESULT status) { SetCreationFailure(status); }
-TCreationFailure::~TCreationFailure() { SetCreationFailure(S_OK); }
+CreationFailure::CreationFailure(HRESULT status) { SetCreationFailure(status); }
+CreationFailure::~CreationFailure() { SetCreationFailure(S_OK); }
 
 }  // namespace ostrel::test

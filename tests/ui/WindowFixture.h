@@ -27,7 +27,7 @@ protected:
     void Validate(const QString& xmlPath, const QString& schemaPath);
     QString Shown() const;
 
-    TModalAnswerer answerer;  // first: it must outlive the window
+    ModalAnswerer answerer;  // first: it must outlive the window
     ScratchDir dir;
     TOstrelMain window;
 };
@@ -39,12 +39,12 @@ std::string ReferenceReport(const std::string& xmlPath, const std::string& schem
 QString Q(const std::string& text);
 
 // Makes every reader creation fail until the end of the scope.
-class TCreationFailure {
+class CreationFailure {
 public:
-    explicit TCreationFailure(HRESULT status);
-    ~TCreationFailure();
-    TCreationFailure(const TCreationFailure&) = delete;
-    TCreationFailure& operator=(const TCreationFailure&) = delete;
+    explicit CreationFailure(HRESULT status);
+    ~CreationFailure();
+    CreationFailure(const CreationFailure&) = delete;
+    CreationFailure& operator=(const CreationFailure&) = delete;
 };
 
 }  // namespace ostrel::test

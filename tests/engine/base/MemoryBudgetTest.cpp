@@ -38,22 +38,22 @@ protected:
 
 TEST_F(MemoryBudgetTest, RunOverTheLimitFailsWithWhatItNeededAndTheLimit) {
     reader.MaxMemory = std::uint64_t{3} << 20;
-    const TRunOutcome over = ValidateAndReport(reader, document, schema);
-    EXPECT_EQ(over.Verdict, TRunVerdict::Failed);
+    const RunOutcome over = ValidateAndReport(reader, document, schema);
+    EXPECT_EQ(over.Verdict, RunVerdict::Failed);
     EXPECT_THAT(over.Report, HasSubstr("The document needs more than 3 MiB of memory to check; the limit is 3 MiB"));
     EXPECT_THAT(over.Report, Not(HasSubstr("VALID")));
 
     // The same reader, with room enough, checks the document: nothing of
     // the failed run is left charged or broken.
     reader.MaxMemory = std::uint64_t{256} << 20;
-    EXPECT_EQ(ValidateAndReport(reader, document, schema).Verdict, TRunVerdict::Valid);
+    EXPECT_EQ(ValidateAndReport(reader, document, schema).Verdict, RunVerdict::Valid);
 }
 
 TEST_F(MemoryBudgetTest, DefaultLimitIsAQuarterOfTheMachineAtMostFourGiB) {
     const std::uint64_t limit = DefaultMemoryLimit();
     EXPECT_LE(limit, std::uint64_t{4} << 30);
     EXPECT_GE(limit, std::uint64_t{64} << 20);
-    EXPECT_EQ(ValidateAndReport(reader, document, schema).Verdict, TRunVerdict::Valid);
+    EXPECT_EQ(ValidateAndReport(reader, document, schema).Verdict, RunVerdict::Valid);
 }
 
 TEST_F(MemoryBudgetTest, BudgetCountsAndRefusesWithoutCountingTheRefusal) {

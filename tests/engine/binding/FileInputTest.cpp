@@ -55,8 +55,8 @@ TEST(FileInputTest, ReadErrorInTheDocumentFailsTheRunWithTheSystemsReason) {
     reader.Silent = true;
     const std::string document = Example("valid.xml");
     const FailingReads failing(document);
-    const TRunOutcome result = ValidateAndReport(reader, document, Example("FileMapping.xsd"));
-    EXPECT_EQ(result.Verdict, TRunVerdict::Failed);
+    const RunOutcome result = ValidateAndReport(reader, document, Example("FileMapping.xsd"));
+    EXPECT_EQ(result.Verdict, RunVerdict::Failed);
     EXPECT_THAT(result.Report, HasSubstr("The XML file '" + document + "' could not be read: Input/output error"));
     EXPECT_THAT(result.Report, Not(HasSubstr("VALID")));
     EXPECT_THAT(result.Failure.Text, HasSubstr("could not be read: Input/output error"));

@@ -31,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kFailureStart = "Error parsing XML File, file structure not valid XML.\r\nNo XML document was read: ";
 const std::string kXs = "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>";
 
-TRunOutcome RunOnce(const std::string& xml, const std::string& schema) {
+RunOutcome RunOnce(const std::string& xml, const std::string& schema) {
     TXMLFileReader reader;
     reader.Silent = true;
     return ValidateAndReport(reader, xml, schema);
@@ -48,9 +48,9 @@ class HostileSchemaTest : public ::testing::TestWithParam<BrokenSchemaRow> {};
 TEST_P(HostileSchemaTest, RunFailsNamingTheCause) {
     ScratchDir dir;
     const auto start = Clock::now();
-    const TRunOutcome result = RunOnce(Example("valid.xml"), dir.Write("s.xsd", GetParam().text));
+    const RunOutcome result = RunOnce(Example("valid.xml"), dir.Write("s.xsd", GetParam().text));
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 5 * kTimeScale);
-    EXPECT_EQ(result.Verdict, TRunVerdict::Failed);
+    EXPECT_EQ(result.Verdict, RunVerdict::Failed);
     EXPECT_THAT(result.Report, StartsWith(kFailureStart));
     EXPECT_THAT(result.Report, HasSubstr(GetParam().phrase));
 }
@@ -72,7 +72,7 @@ TEST(HostileSchemaTest, IncludeCyclesLoadOnce) {
     ScratchDir dir;
     dir.Write("b.xsd", kXs + "<xs:include schemaLocation='a.xsd'/><xs:simpleType name='T'><xs:restriction base='xs:string'/></xs:simpleType></xs:schema>");
     const auto a = dir.Write("a.xsd", kXs + "<xs:include schemaLocation='b.xsd'/><xs:element name='r' type='T'/></xs:schema>");
-    EXPECT_EQ(RunOnce(dir.Write("r.xml", "<r>x</r>"), a).Verdict, TRunVerdict::Valid);
+    EXPECT_EQ(RunOnce(dir.Write("r.xml", "<r>x</r>"), a).Verdict, RunVerdict::Valid);
 }
 
 TEST(HostileSchemaTest, FiftyThousandDeclarations) {
@@ -85,9 +85,9 @@ TEST(HostileSchemaTest, FiftyThousandDeclarations) {
                   std::to_string(i) + "'/></xs:restriction></xs:simpleType>";
     schema += "</xs:schema>";
     const auto start = Clock::now();
-    const TRunOutcome result = RunOnce(dir.Write("r.xml", "<e49999>100</e49999>"), dir.Write("s.xsd", schema));
+    const RunOutcome result = RunOnce(dir.Write("r.xml", "<e49999>100</e49999>"), dir.Write("s.xsd", schema));
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 60 * kTimeScale);
-    EXPECT_EQ(result.Verdict, TRunVerdict::Invalid);
+    EXPECT_EQ(result.Verdict, RunVerdict::Invalid);
     EXPECT_THAT(result.Report, HasSubstr("/e49999: value \"100\" must be less than or equal to maxInclusive"));
 }
 
@@ -103,9 +103,9 @@ protected:
     }
     void ExpectFailedQuickly(const std::string& xml, const std::string& xsd, const std::string& phrase) {
         const auto start = Clock::now();
-        const TRunOutcome result = RunOnce(xml, xsd);
+        const RunOutcome result = RunOnce(xml, xsd);
         EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 5 * kTimeScale);
-        EXPECT_EQ(result.Verdict, TRunVerdict::Failed);
+        EXPECT_EQ(result.Verdict, RunVerdict::Failed);
         EXPECT_THAT(result.Report, StartsWith(kFailureStart));
         EXPECT_THAT(result.Report, HasSubstr(phrase));
     }
@@ -131,11 +131,11 @@ TEST_F(HostilePathTest, MissingFileNamesThePath) {
 TEST_F(HostilePathTest, AwkwardNamesAndLinksWork) {
     const std::string name = "with space 'quoted' \"double\" \xC3\xA9t\xC3\xA9 \xE6\x96\x87.xml";
     const std::string doc = dir.Write(name, "<FileMapping version='1'><Mapping id='a'><Source>s</Source><Target>t</Target></Mapping></FileMapping>");
-    const TRunOutcome result = RunOnce(doc, schema);
+    const RunOutcome result = RunOnce(doc, schema);
     EXPECT_EQ(result.Report, "The XML File, " + doc + ", is VALID.");
     const std::string link = dir.PathOf("link.xml");
     std::filesystem::create_symlink(doc, link);
-    EXPECT_EQ(RunOnce(link, schema).Verdict, TRunVerdict::Valid);
+    EXPECT_EQ(RunOnce(link, schema).Verdict, RunVerdict::Valid);
 }
 
 // Run as an unprivileged user where the tests run as root, which reads anything.
@@ -179,11 +179,11 @@ TEST_F(HostilePathTest, FileThatGrowsWhileReadGetsAVerdict) {
         }
     });
     const auto start = Clock::now();
-    const TRunOutcome result = RunOnce(path, schema);
+    const RunOutcome result = RunOnce(path, schema);
     stop = true;
     writer.join();
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 30 * kTimeScale);
-    EXPECT_THAT(result.Verdict, AnyOf(TRunVerdict::Valid, TRunVerdict::Invalid));
+    EXPECT_THAT(result.Verdict, AnyOf(RunVerdict::Valid, RunVerdict::Invalid));
 }
 
 }  // namespace

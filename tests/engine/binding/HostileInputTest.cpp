@@ -60,11 +60,11 @@ struct HostileDocument {
     std::string phrase;  // a part of the report that tells the user what is wrong
 };
 
-Verdict VerdictOf(TRunVerdict verdict) {
+Verdict VerdictOf(RunVerdict verdict) {
     switch (verdict) {
-        case TRunVerdict::Valid:
-        case TRunVerdict::ValidWithWarnings: return Verdict::Valid;
-        case TRunVerdict::Invalid: return Verdict::Invalid;
+        case RunVerdict::Valid:
+        case RunVerdict::ValidWithWarnings: return Verdict::Valid;
+        case RunVerdict::Invalid: return Verdict::Invalid;
         default: return Verdict::Failed;
     }
 }
@@ -81,7 +81,7 @@ TEST_P(HostileDocumentTest, GivesAClearReportInBoundedTime) {
     TXMLFileReader reader;
     reader.Silent = true;
     const double start = CpuSeconds();
-    const TRunOutcome result = ValidateAndReport(reader, path, Example("FileMapping.xsd"));
+    const RunOutcome result = ValidateAndReport(reader, path, Example("FileMapping.xsd"));
     EXPECT_LT(CpuSeconds() - start, 20 * kTimeScale);
     EXPECT_EQ(VerdictOf(result.Verdict), row.verdict) << result.Report.substr(0, 2000);
     EXPECT_THAT(result.Report.substr(0, 100000), HasSubstr(row.phrase));
@@ -135,7 +135,7 @@ TEST(HostileDocumentTest, ExternalEntityNamingALocalFileIsNeverRead) {
           "<!DOCTYPE FileMapping SYSTEM '" + local + "'><FileMapping version='1'><Mapping id='a'><Source>&leak;</Source><Target>t</Target></Mapping></FileMapping>"}) {
         TXMLFileReader reader;
         reader.Silent = true;
-        const TRunOutcome result = ValidateAndReport(reader, dir.Write("doc.xml", doc), Example("FileMapping.xsd"));
+        const RunOutcome result = ValidateAndReport(reader, dir.Write("doc.xml", doc), Example("FileMapping.xsd"));
         EXPECT_THAT(result.Report, ::testing::Not(HasSubstr("PRIVATE-KEY-MATERIAL")));
     }
 }
@@ -148,9 +148,9 @@ TEST(HostileDocumentTest, TwoHundredThousandErrorsAreAllReported) {
     TXMLFileReader reader;
     reader.Silent = true;
     const double start = CpuSeconds();
-    const TRunOutcome result = ValidateAndReport(reader, dir.Write("doc.xml", doc), Example("FileMapping.xsd"));
+    const RunOutcome result = ValidateAndReport(reader, dir.Write("doc.xml", doc), Example("FileMapping.xsd"));
     EXPECT_LT(CpuSeconds() - start, 60 * kTimeScale);
-    EXPECT_EQ(result.Verdict, TRunVerdict::Invalid);
+    EXPECT_EQ(result.Verdict, RunVerdict::Invalid);
     EXPECT_TRUE(result.Report.ends_with("Num of errors: 200000"));
     EXPECT_THAT(result.Report, HasSubstr("/FileMapping/Mapping[200000]/@action"));
 }

@@ -55,9 +55,9 @@ TEST_P(MessageLocationTest, KeepsThePlaceAndTheColumnBesideTheText) {
     reader.FileName = dir.Write("doc.xml", "<?xml version='1.0'?>\n" + GetParam().document);
     EXPECT_FALSE(reader.Validate(kSchema));
     ASSERT_TRUE(reader.Validator->Messages);
-    const TMessageList& messages = *reader.Validator->Messages;
+    const MessageList& messages = *reader.Validator->Messages;
     for (std::size_t i = 0; i < messages.Count(); ++i) {
-        const TMessageDetail& detail = messages.Detail(i);
+        const MessageDetail& detail = messages.Detail(i);
         EXPECT_TRUE(detail.ElementPath().starts_with('/')) << detail.ElementPath();
         EXPECT_TRUE(detail.Message.starts_with(std::string(detail.ElementPath()) + ": ")) << detail.Message;
         EXPECT_GT(detail.Column, 0) << detail.Message;

@@ -41,10 +41,10 @@ TEST_P(RejectedChildTest, NamesTheChildAndWhereItStarts) {
     reader.FileName = dir.Write("doc.xml", "<?xml version='1.0'?>\n" + row.document);
     EXPECT_FALSE(reader.Validate(kSchema));
     ASSERT_TRUE(reader.Validator->Messages);
-    const TMessageList& messages = *reader.Validator->Messages;
+    const MessageList& messages = *reader.Validator->Messages;
     bool found = false;
     for (std::size_t i = 0; i < messages.Count(); ++i) {
-        const TMessageDetail& detail = messages.Detail(i);
+        const MessageDetail& detail = messages.Detail(i);
         if (detail.Message != row.message) {
             EXPECT_EQ(detail.RejectedChild.Index, -1) << detail.Message;
             continue;

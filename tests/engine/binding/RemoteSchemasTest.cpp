@@ -62,7 +62,7 @@ protected:
     }
 
     // One run on a new reader, as the window makes it.
-    TRunOutcome Run(const std::string& document, const std::string& schema, const FetchChoice& fetch,
+    RunOutcome Run(const std::string& document, const std::string& schema, const FetchChoice& fetch,
                     LoadedCatalogs catalogs = nullptr) {
         TXMLFileReader reader;
         reader.Silent = true;
@@ -78,14 +78,14 @@ protected:
 
 TEST_F(RemoteSchemasTest, AnImportFromTheServerIsFetchedOnlyWhenAskedFor) {
     server.Serve("/types.xsd", kTypes);
-    const TRunOutcome unfetched = Run(Valid(), Schema(), {});
-    EXPECT_EQ(unfetched.Verdict, TRunVerdict::Failed);
+    const RunOutcome unfetched = Run(Valid(), Schema(), {});
+    EXPECT_EQ(unfetched.Verdict, RunVerdict::Failed);
     EXPECT_THAT(unfetched.Report, HasSubstr("'" + server.Url("/types.xsd") + "' is not fetched: only local files are read"));
     EXPECT_EQ(server.Requests(), 0);
 
-    EXPECT_EQ(Run(Valid(), Schema(), Fetching()).Verdict, TRunVerdict::Valid);
+    EXPECT_EQ(Run(Valid(), Schema(), Fetching()).Verdict, RunVerdict::Valid);
     // The fetched type is the one applied.
-    EXPECT_EQ(Run(Invalid(), Schema(), Fetching()).Verdict, TRunVerdict::Invalid);
+    EXPECT_EQ(Run(Invalid(), Schema(), Fetching()).Verdict, RunVerdict::Invalid);
     // Without fetching, the cached copy is not used either.
     EXPECT_EQ(Run(Valid(), Schema(), {}).Report, unfetched.Report);
 }
@@ -104,31 +104,31 @@ TEST_F(RemoteSchemasTest, AKeptReaderFollowsEachRunsChoice) {
                                           .Hooks = {}, .Fetch = fetch})
             .Verdict;
     };
-    EXPECT_EQ(run({}), TRunVerdict::Failed);
-    EXPECT_EQ(run(Fetching()), TRunVerdict::Valid);
-    EXPECT_EQ(run({}), TRunVerdict::Failed);
+    EXPECT_EQ(run({}), RunVerdict::Failed);
+    EXPECT_EQ(run(Fetching()), RunVerdict::Valid);
+    EXPECT_EQ(run({}), RunVerdict::Failed);
 }
 
 TEST_F(RemoteSchemasTest, AFetchedDocumentsRelativeIncludeIsFetchedAgainstItsUrl) {
     server.Serve("/v1/types.xsd", Including("parts/word.xsd"));
     server.Serve("/v1/parts/word.xsd", kTypes);
     const std::string schema = dir.Write("main.xsd", MainImporting(server.Url("/v1/types.xsd")));
-    const TRunOutcome outcome = Run(Valid(), schema, Fetching());
-    EXPECT_EQ(outcome.Verdict, TRunVerdict::Valid) << outcome.Report;
+    const RunOutcome outcome = Run(Valid(), schema, Fetching());
+    EXPECT_EQ(outcome.Verdict, RunVerdict::Valid) << outcome.Report;
     EXPECT_EQ(server.Requests(), 2);
 }
 
 TEST_F(RemoteSchemasTest, TheCacheServesLaterRunsWithoutTheNetworkAndRefreshFetchesAgain) {
     server.Serve("/types.xsd", kTypes);
     const std::string schema = Schema();
-    ASSERT_EQ(Run(Valid(), schema, Fetching()).Verdict, TRunVerdict::Valid);
+    ASSERT_EQ(Run(Valid(), schema, Fetching()).Verdict, RunVerdict::Valid);
     FetchChoice refresh = Fetching();
     refresh.refresh = true;
-    ASSERT_EQ(Run(Valid(), schema, refresh).Verdict, TRunVerdict::Valid);
+    ASSERT_EQ(Run(Valid(), schema, refresh).Verdict, RunVerdict::Valid);
     EXPECT_EQ(server.Requests(), 2);
     server.Stop();
-    const TRunOutcome cached = Run(Valid(), schema, Fetching());
-    EXPECT_EQ(cached.Verdict, TRunVerdict::Valid) << cached.Report;
+    const RunOutcome cached = Run(Valid(), schema, Fetching());
+    EXPECT_EQ(cached.Verdict, RunVerdict::Valid) << cached.Report;
 }
 
 TEST_F(RemoteSchemasTest, ACatalogMappingComesBeforeTheNetwork) {
@@ -137,7 +137,7 @@ TEST_F(RemoteSchemasTest, ACatalogMappingComesBeforeTheNetwork) {
         "catalog.xml", R"(<catalog xmlns="urn:oasis:names:tc:entity:xmlns:xml:catalog"><uri name=")" +
                            server.Url("/types.xsd") + R"(" uri="file://)" + local + R"("/></catalog>)");
     const LoadedCatalogs catalogs = LoadCatalogs({.files = {catalog}, .useEnvironment = false, .useSystemCatalog = false});
-    EXPECT_EQ(Run(Valid(), Schema(), Fetching(), catalogs).Verdict, TRunVerdict::Valid);
+    EXPECT_EQ(Run(Valid(), Schema(), Fetching(), catalogs).Verdict, RunVerdict::Valid);
     EXPECT_EQ(server.Requests(), 0);
 }
 
@@ -153,10 +153,10 @@ TEST_F(RemoteSchemasTest, ARemoteCatalogTargetIsFetchedOnlyWhenAskedFor) {
     schema.replace(schema.find(R"( schemaLocation="")"), std::string_view(R"( schemaLocation="")").size(), "");
     const std::string path = dir.Write("by-namespace.xsd", schema);
 
-    const TRunOutcome unfetched = Run(Valid(), path, {}, catalogs);
+    const RunOutcome unfetched = Run(Valid(), path, {}, catalogs);
     EXPECT_THAT(unfetched.Report, HasSubstr("The catalog maps 'urn:t' to the remote '" + server.Url("/types.xsd") +
                                             "', which is not fetched"));
-    EXPECT_EQ(Run(Valid(), path, Fetching(), catalogs).Verdict, TRunVerdict::Valid);
+    EXPECT_EQ(Run(Valid(), path, Fetching(), catalogs).Verdict, RunVerdict::Valid);
     EXPECT_EQ(server.Requests(), 1);
 }
 
@@ -165,9 +165,9 @@ TEST_F(RemoteSchemasTest, AFailedFetchFailsTheLoadNamingTheUrlAndWhy) {
     FetchChoice quick = Fetching();
     quick.transferTimeout = 300ms;
     const auto started = std::chrono::steady_clock::now();
-    const TRunOutcome outcome = Run(Valid(), Schema(), quick);
+    const RunOutcome outcome = Run(Valid(), Schema(), quick);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s * kTimeScale);
-    EXPECT_EQ(outcome.Verdict, TRunVerdict::Failed);
+    EXPECT_EQ(outcome.Verdict, RunVerdict::Failed);
     EXPECT_THAT(outcome.Report, HasSubstr("The remote schema document '" + server.Url("/types.xsd") +
                                           "' could not be fetched: it timed out"));
 }
@@ -178,14 +178,14 @@ TEST_F(RemoteSchemasTest, ARunCancelledDuringAFetchIsReportedCancelledNotAsABrok
     const auto started = std::chrono::steady_clock::now();
     TXMLFileReader reader;
     reader.Silent = true;
-    TRunRequest request{.DocumentPath = document, .ShownName = {}, .SchemaPaths = {Schema()}, .Hooks = {},
+    RunRequest request{.DocumentPath = document, .ShownName = {}, .SchemaPaths = {Schema()}, .Hooks = {},
                         .Fetch = Fetching()};
     request.Hooks.CancelRequested = [&] { return std::chrono::steady_clock::now() - started > 200ms; };
 
-    const TRunOutcome outcome = ValidateAndReport(reader, request);
+    const RunOutcome outcome = ValidateAndReport(reader, request);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s * kTimeScale) << "the transfer was stopped";
     EXPECT_TRUE(outcome.Cancelled);
-    EXPECT_EQ(outcome.Verdict, TRunVerdict::Failed);
+    EXPECT_EQ(outcome.Verdict, RunVerdict::Failed);
     EXPECT_EQ(outcome.Report, "Validation of the XML File, " + document + ", was cancelled after 0 of 18 bytes; "
                               "0 errors found so far:\r\n\r\n");
 }
@@ -193,15 +193,15 @@ TEST_F(RemoteSchemasTest, ARunCancelledDuringAFetchIsReportedCancelledNotAsABrok
 TEST_F(RemoteSchemasTest, ARemoteDocumentCannotNameALocalFile) {
     const std::string secret = dir.Write("secret.xsd", kTypes);
     server.Serve("/types.xsd", Including("file://" + secret));
-    const TRunOutcome outcome = Run(Valid(), Schema(), Fetching());
-    EXPECT_EQ(outcome.Verdict, TRunVerdict::Failed);
+    const RunOutcome outcome = Run(Valid(), Schema(), Fetching());
+    EXPECT_EQ(outcome.Verdict, RunVerdict::Failed);
     EXPECT_THAT(outcome.Report, HasSubstr("may name only http and https documents"));
 }
 
 TEST_F(RemoteSchemasTest, AReferenceInAFetchedDocumentThatIsNoUrlIsLeftOutSayingSo) {
     server.Serve("/types.xsd", Including("//127.0.0.1:port/word.xsd"));
-    const TRunOutcome outcome = Run(Valid(), Schema(), Fetching());
-    EXPECT_EQ(outcome.Verdict, TRunVerdict::Failed);
+    const RunOutcome outcome = Run(Valid(), Schema(), Fetching());
+    EXPECT_EQ(outcome.Verdict, RunVerdict::Failed);
     EXPECT_THAT(outcome.Report, HasSubstr("The schema document '//127.0.0.1:port/word.xsd' named by the remote '" +
                                           server.Url("/types.xsd") + "' is not read: its location is not a URL"));
     EXPECT_EQ(server.Requests(), 1);
@@ -214,9 +214,9 @@ TEST_F(RemoteSchemasTest, AFetchedDocumentWithAModelTooLargeToBuildFailsTheLoadN
   <xs:simpleType name="Word"><xs:restriction base="xs:string"/></xs:simpleType>
 </xs:schema>)");
     const auto started = std::chrono::steady_clock::now();
-    const TRunOutcome outcome = Run(Valid(), Schema(), Fetching());
+    const RunOutcome outcome = Run(Valid(), Schema(), Fetching());
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s * kTimeScale);
-    EXPECT_EQ(outcome.Verdict, TRunVerdict::Failed);
+    EXPECT_EQ(outcome.Verdict, RunVerdict::Failed);
     EXPECT_THAT(outcome.Report, HasSubstr("content model of type 'Huge' is too large to check"));
 }
 
@@ -225,8 +225,8 @@ TEST_F(RemoteSchemasTest, ALoadFetchesAtMostTheDocumentLimit) {
     server.Serve("/word.xsd", kTypes);
     FetchChoice one = Fetching();
     one.maxDocuments = 1;
-    const TRunOutcome outcome = Run(Valid(), Schema(), one);
-    EXPECT_EQ(outcome.Verdict, TRunVerdict::Failed);
+    const RunOutcome outcome = Run(Valid(), Schema(), one);
+    EXPECT_EQ(outcome.Verdict, RunVerdict::Failed);
     EXPECT_THAT(outcome.Report, HasSubstr("'" + server.Url("/word.xsd") + "' is not fetched: the schema uses "
                                           "more than 1 remote documents"));
     EXPECT_EQ(server.Requests(), 1);
@@ -236,18 +236,18 @@ TEST_F(RemoteSchemasTest, TwoRunsFillingTheCacheAtOnceLeaveOneWholeCopy) {
     server.Serve("/types.xsd", kTypes);
     const std::string schema = Schema();
     const std::string document = Valid();
-    TRunVerdict verdicts[2] = {TRunVerdict::Failed, TRunVerdict::Failed};
+    RunVerdict verdicts[2] = {RunVerdict::Failed, RunVerdict::Failed};
     {
         std::jthread first([&] { verdicts[0] = Run(document, schema, Fetching()).Verdict; });
         std::jthread second([&] { verdicts[1] = Run(document, schema, Fetching()).Verdict; });
     }
-    EXPECT_EQ(verdicts[0], TRunVerdict::Valid);
-    EXPECT_EQ(verdicts[1], TRunVerdict::Valid);
+    EXPECT_EQ(verdicts[0], RunVerdict::Valid);
+    EXPECT_EQ(verdicts[1], RunVerdict::Valid);
     const std::vector<FetchedCopy> cached = ListFetchedCopies(Fetching().cacheFolder);
     ASSERT_EQ(cached.size(), 1u);
     EXPECT_EQ(cached[0].size, std::string(kTypes).size());
     server.Stop();
-    EXPECT_EQ(Run(document, schema, Fetching()).Verdict, TRunVerdict::Valid);
+    EXPECT_EQ(Run(document, schema, Fetching()).Verdict, RunVerdict::Valid);
 }
 
 }  // namespace

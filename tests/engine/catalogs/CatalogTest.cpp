@@ -233,8 +233,8 @@ TEST(CatalogTest, CommandLineCatalogsComeFirstThenTheVariableThenTheSystemCatalo
         "variable.xml", Catalog(R"(<uri name="urn:a" uri="from-variable.xsd"/><uri name="urn:b" uri="b-variable.xsd"/>)"));
     const auto system = dir.Write(
         "system.xml", Catalog(R"(<uri name="urn:b" uri="b-system.xsd"/><uri name="urn:c" uri="c-system.xsd"/>)"));
-    TEnvironmentSetting variable("XML_CATALOG_FILES", "file://" + fromVariable);
-    TEnvironmentSetting systemPath("OSTREL_SYSTEM_CATALOG", system);
+    EnvironmentSetting variable("XML_CATALOG_FILES", "file://" + fromVariable);
+    EnvironmentSetting systemPath("OSTREL_SYSTEM_CATALOG", system);
 
     const auto all = CatalogSet::Load({.files = {first}});
     EXPECT_THAT(all->ResolveUri("urn:a").value_or(""), HasSubstr("from-first.xsd"));
@@ -246,15 +246,15 @@ TEST(CatalogTest, CommandLineCatalogsComeFirstThenTheVariableThenTheSystemCatalo
 }
 
 TEST(CatalogTest, AMissingSystemCatalogIsLeftOut) {
-    TEnvironmentSetting systemPath("OSTREL_SYSTEM_CATALOG", "/nonexistent/catalog");
-    TEnvironmentSetting variable("XML_CATALOG_FILES", "");
+    EnvironmentSetting systemPath("OSTREL_SYSTEM_CATALOG", "/nonexistent/catalog");
+    EnvironmentSetting variable("XML_CATALOG_FILES", "");
     EXPECT_TRUE(CatalogSet::Load({})->Empty());
 }
 
 TEST(CatalogTest, ABrokenSystemCatalogIsLeftOutAtTheFirstLookUp) {
     ScratchDir dir;
-    TEnvironmentSetting systemPath("OSTREL_SYSTEM_CATALOG", dir.Write("system.xml", "<catalog"));
-    TEnvironmentSetting variable("XML_CATALOG_FILES", "");
+    EnvironmentSetting systemPath("OSTREL_SYSTEM_CATALOG", dir.Write("system.xml", "<catalog"));
+    EnvironmentSetting variable("XML_CATALOG_FILES", "");
     const auto catalogs = CatalogSet::Load({});
     EXPECT_FALSE(catalogs->ResolveUri("urn:a"));
     EXPECT_FALSE(catalogs->ResolveSystem("", "http://example.org/a.dtd"));
@@ -278,7 +278,7 @@ TEST_P(BadCatalogTest, IsAnErrorNamingTheFile) {
     ScratchDir dir;
     const std::string path = GetParam().text ? dir.Write("bad.xml", GetParam().text) : dir.PathOf("bad.xml");
     for (const bool fromVariable : {false, true}) {
-        TEnvironmentSetting variable("XML_CATALOG_FILES", fromVariable ? path : "");
+        EnvironmentSetting variable("XML_CATALOG_FILES", fromVariable ? path : "");
         const CatalogChoice choice{.files = fromVariable ? std::vector<std::string>{} : std::vector{path},
                                    .useSystemCatalog = false};
         try {
