@@ -234,25 +234,86 @@ void ReportingParser::error(const unsigned int errCode, const XMLCh* const msgDo
         explained = ExplainUndeclaredEntity(text, resolver_.UnreadDtd());
         text = explained;
     }
+    ContentFacts facts;
+    const bool aboutChildren = AboutChildren(errCode, msgDomain);
+    if (aboutChildren) facts = FactsOfChildren();
     sink_->Report(SeverityOf(errType), CodeOf(errCode, msgDomain), text,
                  systemId ? std::u16string_view(systemId) : std::u16string_view(), lineNum, colNum,
-                 RejectedChild(errCode, msgDomain));
+                 aboutChildren ? &facts : nullptr);
 }
 
 // Only the parser built from our source tells which child its content
-// model rejected; the system's library leaves the report without it.
-std::size_t ReportingParser::RejectedChild(unsigned errCode, const XMLCh* domain) const {
+// model rejected and what it would have taken, or which text it allows
+// none of; with the system's library these reports carry no facts of
+// their own.
+bool ReportingParser::AboutChildren(unsigned errCode, const XMLCh* domain) const {
 #if OSTREL_OWN_PARSER
-    if (errCode == xercesc::XMLValid::ElementNotValidForContent && domain &&
-        std::u16string_view(domain) == XMLUni::fgValidityDomain) {
-        const XMLSize_t index = getRejectedChildIndex();
-        if (index != xercesc::XMLScanner::fgNoRejectedChild) return index;
-    }
+    XMLSize_t textLength = 0;
+    if (errCode == xercesc::XMLValid::NoCharDataInCM && domain &&
+        std::u16string_view(domain) == XMLUni::fgValidityDomain && getRejectedText(textLength))
+        return true;
+    return (errCode == xercesc::XMLValid::ElementNotValidForContent ||
+            errCode == xercesc::XMLValid::NotEnoughElemsForCM ||
+            errCode == xercesc::XMLValid::EmptyNotValidForContent) &&
+           domain && std::u16string_view(domain) == XMLUni::fgValidityDomain && getCheckedChildren();
 #else
     (void)errCode;
     (void)domain;
+    return false;
 #endif
-    return kNoRejectedChild;
+}
+
+#if OSTREL_OWN_PARSER
+namespace {
+
+ExpectedChild::Kind KindOf(xercesc::ContentSpecNode::NodeTypes type) {
+    switch (type & 0x0f) {
+        case xercesc::ContentSpecNode::Any: return ExpectedChild::Kind::AnyElement;
+        case xercesc::ContentSpecNode::Any_NS: return ExpectedChild::Kind::AnyOfNamespace;
+        case xercesc::ContentSpecNode::Any_Other: return ExpectedChild::Kind::AnyNotOfNamespace;
+        default: return ExpectedChild::Kind::Element;
+    }
+}
+
+std::u16string_view ViewOf(const XMLCh* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+
+}  // namespace
+#endif
+
+// The rejected child, counted among its same-named siblings only here,
+// once per rejection: nothing is kept per child for it.
+ContentFacts ReportingParser::FactsOfChildren() const {
+    ContentFacts facts;
+#if OSTREL_OWN_PARSER
+    XMLSize_t textLength = 0;
+    if (const XMLCh* text = getRejectedText(textLength)) {
+        facts.rejectedText = std::u16string_view(text, textLength);
+        return facts;
+    }
+    xercesc::QName** const children = getCheckedChildren();
+    const XMLSize_t index = getRejectedChildIndex();
+    if (index != xercesc::XMLScanner::fgNoRejectedChild) {
+        const xercesc::QName& child = *children[index];
+        facts.rejectedChild = index;
+        facts.rejectedUri = ViewOf(getURIText(child.getURI()));
+        facts.rejectedLocalName = ViewOf(child.getLocalPart());
+        facts.rejectedPosition = 0;
+        for (XMLSize_t i = 0; i <= index; ++i)
+            if (children[i]->getURI() == child.getURI() &&
+                xercesc::XMLString::equals(children[i]->getLocalPart(), child.getLocalPart()))
+                ++facts.rejectedPosition;
+    }
+    xercesc::ValueVectorOf<xercesc::QName*> names(8, xercesc::XMLPlatformUtils::fgMemoryManager);
+    xercesc::ValueVectorOf<xercesc::ContentSpecNode::NodeTypes> types(8, xercesc::XMLPlatformUtils::fgMemoryManager);
+    facts.expectedKnown = getExpectedChildren(names, types, facts.mayEnd);
+    for (XMLSize_t i = 0; facts.expectedKnown && i < names.size(); ++i) {
+        const xercesc::QName& name = *names.elementAt(i);
+        const ExpectedChild::Kind kind = KindOf(types.elementAt(i));
+        facts.expected.push_back({kind, ViewOf(getURIText(name.getURI())),
+                                  kind == ExpectedChild::Kind::Element ? ViewOf(name.getLocalPart()) : u""});
+    }
+#endif
+    return facts;
 }
 
 // Each internal entity's full expansion is known when it is declared, so an
