@@ -34,6 +34,9 @@ struct ContentFacts {
     std::size_t rejectedChild = kNoRejectedChild;
     std::u16string_view rejectedUri;
     std::u16string_view rejectedLocalName;
+    // Its name as the parser keeps it: for an element without a
+    // declaration, as the document wrote it.
+    std::u16string_view rejectedRawName;
     // Its position among its siblings of the same name, from 1.
     std::uint64_t rejectedPosition = 1;
     // What the model would have taken there, when it could tell.

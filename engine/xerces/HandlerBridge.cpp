@@ -44,6 +44,17 @@ std::u16string WithPosition(std::u16string_view message, std::uint64_t line, std
     return text;
 }
 
+// The rejected child's name as its path spells it. A prefix the child
+// declared itself is out of scope at its parent's end tag; the parser then
+// still has the name as written when the child has no declaration.
+std::u16string RejectedChildName(const ContentFacts& content, const NamespaceScope& namespaces) {
+    std::u16string name = namespaces.NameOf(content.rejectedUri, content.rejectedLocalName);
+    const bool prefixed = content.rejectedRawName.size() > content.rejectedLocalName.size();
+    if (name.starts_with(u'{') && prefixed && content.rejectedRawName.ends_with(content.rejectedLocalName))
+        return std::u16string(content.rejectedRawName);
+    return name;
+}
+
 }  // namespace
 
 // ParseLocator
@@ -316,7 +327,7 @@ void HandlerBridge::Report(Severity severity, HRESULT code, std::u16string_view 
             report.message += u"; " + expected;
         if (content->rejectedChild != kNoRejectedChild) {
             report.rejectedChild = content->rejectedChild;
-            report.rejectedName = namespaces_.NameOf(content->rejectedUri, content->rejectedLocalName);
+            report.rejectedName = RejectedChildName(*content, namespaces_);
             report.rejectedPosition = content->rejectedPosition;
         }
     }

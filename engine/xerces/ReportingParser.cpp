@@ -297,6 +297,7 @@ ContentFacts ReportingParser::FactsOfChildren() const {
         facts.rejectedChild = index;
         facts.rejectedUri = ViewOf(getURIText(child.getURI()));
         facts.rejectedLocalName = ViewOf(child.getLocalPart());
+        facts.rejectedRawName = ViewOf(child.getRawName());
         facts.rejectedPosition = 0;
         for (XMLSize_t i = 0; i <= index; ++i)
             if (children[i]->getURI() == child.getURI() &&
