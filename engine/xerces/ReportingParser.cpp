@@ -1,13 +1,19 @@
 #include "ReportingParser.h"
 
+#include <algorithm>
+
 #include <xercesc/framework/XMLEntityDecl.hpp>
 #include <xercesc/framework/XMLErrorCodes.hpp>
+#include <xercesc/util/XMLExceptMsgs.hpp>
 #include <xercesc/framework/XMLValidityCodes.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/sax2/ContentHandler.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
+#include <xercesc/validators/datatype/DatatypeValidator.hpp>
+#include <xercesc/validators/schema/ComplexTypeInfo.hpp>
+#include <xercesc/validators/schema/SchemaValidator.hpp>
 
 #include "../com/WideText.h"
 #include "ErrorCodes.h"
@@ -234,6 +240,11 @@ void ReportingParser::error(const unsigned int errCode, const XMLCh* const msgDo
         explained = ExplainUndeclaredEntity(text, resolver_.UnreadDtd());
         text = explained;
     }
+    std::u16string told;
+    if (const std::u16string more = WhatIsAllowed(errCode, msgDomain); !more.empty()) {
+        told = std::u16string(text) + u"; " + more;
+        text = told;
+    }
     ContentFacts facts;
     const bool aboutChildren = AboutChildren(errCode, msgDomain);
     if (aboutChildren) facts = FactsOfChildren();
@@ -279,6 +290,61 @@ std::u16string_view ViewOf(const XMLCh* text) { return text ? std::u16string_vie
 
 }  // namespace
 #endif
+
+#if OSTREL_OWN_PARSER
+namespace {
+
+std::u16string Quoted(const XMLCh* text) { return u"'" + std::u16string(ViewOf(text)) + u"'"; }
+
+// "allowed values: 'a', 'b'", from the enumeration of the type that
+// refused a value; empty for a type without one.
+std::u16string AllowedValues(const xercesc::DatatypeValidator* type) {
+    const xercesc::RefArrayVectorOf<XMLCh>* values = type ? type->getEnumString() : nullptr;
+    if (!values || values->size() == 0) return {};
+    std::vector<std::u16string> quoted;
+    const XMLSize_t listed = std::min<XMLSize_t>(values->size(), kMaxNamesListed);
+    for (XMLSize_t i = 0; i < listed; ++i) quoted.push_back(Quoted(values->elementAt(i)));
+    std::u16string text = u"allowed values: " + ListedNames(quoted);
+    if (values->size() > listed) {
+        const std::string more = ", and " + std::to_string(values->size() - listed) + " more";
+        text.append(more.begin(), more.end());
+    }
+    return text;
+}
+
+// "declared attributes: a, b", of the type of the element being started.
+std::u16string DeclaredAttributes(const xercesc::ComplexTypeInfo* type) {
+    if (!type || !type->hasAttDefs()) return u"it declares no attributes";
+    xercesc::XMLAttDefList& list = const_cast<xercesc::ComplexTypeInfo*>(type)->getAttDefList();
+    std::vector<std::u16string> names;
+    for (XMLSize_t i = 0; i < list.getAttDefCount(); ++i)
+        names.push_back(std::u16string(ViewOf(list.getAttDef(i).getFullName())));
+    return names.empty() ? u"it declares no attributes" : u"declared attributes: " + ListedNames(names);
+}
+
+}  // namespace
+#endif
+
+// What a value's type or an element's type allows, for a report that a
+// value or an attribute is not allowed; empty for any other report.
+std::u16string ReportingParser::WhatIsAllowed(unsigned errCode, const XMLCh* domain) {
+#if OSTREL_OWN_PARSER
+    xercesc::XMLValidator* validator = getValidator();
+    if (!domain || !validator || !validator->handlesSchema()) return {};
+    auto* schemaValidator = static_cast<xercesc::SchemaValidator*>(validator);
+    // A value's error comes with the code of the type's own refusal.
+    if (std::u16string_view(domain) == XMLUni::fgExceptDomain &&
+        errCode == xercesc::XMLExcepts::VALUE_NotIn_Enumeration)
+        return AllowedValues(schemaValidator->getRejectingDatatype());
+    if (std::u16string_view(domain) == XMLUni::fgValidityDomain &&
+        errCode == xercesc::XMLValid::AttNotDefinedForElement)
+        return DeclaredAttributes(schemaValidator->getCurrentTypeInfo());
+#else
+    (void)errCode;
+    (void)domain;
+#endif
+    return {};
+}
 
 // The rejected child, counted among its same-named siblings only here,
 // once per rejection: nothing is kept per child for it.

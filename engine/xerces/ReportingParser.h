@@ -125,6 +125,7 @@ private:
     [[gnu::noinline]] void EndDeclaredPrefixes(xercesc::ContentHandler& content);
     std::uint64_t ExpandedSize(std::u16string_view value) const;
     bool AboutChildren(unsigned errCode, const XMLCh* domain) const;
+    std::u16string WhatIsAllowed(unsigned errCode, const XMLCh* domain);
     ContentFacts FactsOfChildren() const;
 
     // Reports reach `error` above only while the parser has an error

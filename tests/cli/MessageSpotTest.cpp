@@ -102,12 +102,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {"4:12: error: /seq/o:thing: element 'o:thing' is not allowed for content model '(a,b?,c)'; "
                   "expected one of: b, c"}},
         SpotCase{"bad_enumeration_and_pattern", "<codes\n  color=\"purple\"\n  sku=\"abc\"/>\n",
-                 {"4:14: error: /codes/@color: value 'purple' not in enumeration",
+                 {"4:14: error: /codes/@color: value 'purple' not in enumeration; allowed values: 'red', 'green', "
+                  "'blue'",
                   "4:14: error: /codes/@sku: value 'abc' does not match regular expression facet "
                   "'[A-Z]{3}-[0-9]{4}'"}},
         SpotCase{"undeclared_and_missing_attribute", "<codes\n  colour=\"red\"/>\n",
-                 {"3:17: error: /codes/@colour: attribute 'colour' is not declared for element 'codes'",
+                 {"3:17: error: /codes/@colour: attribute 'colour' is not declared for element 'codes'; declared "
+                  "attributes: color, sku",
                   "3:17: error: /codes/@color: missing required attribute 'color'"}},
+        SpotCase{"attribute_on_an_element_without_attributes", "<empty a=\"1\"/>\n",
+                 {"2:15: error: /empty/@a: attribute 'a' is not declared for element 'empty'; it declares no "
+                  "attributes"}},
+        // Past ten values, the rest are counted.
+        SpotCase{"long_enumeration", "<level>13</level>\n",
+                 {"2:18: error: /level: value '13' not in enumeration; allowed values: '1', '2', '3', '4', '5', "
+                  "'6', '7', '8', '9', '10', and 2 more"}},
         SpotCase{"unresolvable_xsi_type",
                  "<typed xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n  xsi:type=\"nosuch\"/>\n",
                  {"3:22: error: /typed/@xsi:type: type 'nosuch' specified in 'xsi:type' cannot be resolved"}},
