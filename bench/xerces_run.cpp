@@ -28,7 +28,7 @@
 #include "error_counter.h"
 #include "raw_parser.h"
 #include "schema_pool.h"
-#include "xerces/PooledMemory.h"
+#include "PooledMemory.h"
 
 namespace {
 
@@ -95,8 +95,8 @@ int Run(const Options& options) {
             return 2;
         }
     }
-    std::unique_ptr<ostrel::xerces::PooledMemory> arena;
-    if (options.arena) arena = std::make_unique<ostrel::xerces::PooledMemory>();
+    std::unique_ptr<ostrel::binding::PooledMemory> arena;
+    if (options.arena) arena = std::make_unique<ostrel::binding::PooledMemory>();
     ErrorCounter counter;
     bool finished = false;
     {

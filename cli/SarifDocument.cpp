@@ -8,7 +8,7 @@
 #include "RunDocument.h"
 #include "StandardInputCopy.h"
 #include "uValidationReport.h"
-#include "xerces/ErrorCodes.h"
+#include "ErrorCodes.h"
 
 namespace ostrel::cli {
 namespace {

@@ -6,9 +6,9 @@
 # and it brings in its network library with some thirty more libraries (TLS,
 # Kerberos, LDAP...) to map and relocate. Linked statically, the references
 # are resolved when linking and the network library is left out: its calls
-# are answered by engine/xerces/NoNetwork.cpp, since the parser never
+# are answered by engine/binding/NoNetwork.cpp, since the parser never
 # fetches anything itself (a fetch the user asks for goes through libcurl
-# loaded at run time, engine/xerces/CurlLibrary.cpp).
+# loaded at run time, engine/fetching/CurlLibrary.cpp).
 #
 # OSTREL_XERCES_ARCHIVE=OFF keeps the shared library.
 option(OSTREL_XERCES_ARCHIVE "Link Xerces-C++ from its static archive when it is installed" ON)
@@ -17,7 +17,7 @@ if(OSTREL_XERCES_ARCHIVE)
   find_library(OSTREL_XERCES_ARCHIVE_PATH NAMES libxerces-c.a)
   find_package(ICU COMPONENTS uc)
   if(OSTREL_XERCES_ARCHIVE_PATH AND ICU_FOUND)
-    add_library(ostrel_no_network STATIC ${PROJECT_SOURCE_DIR}/engine/xerces/NoNetwork.cpp)
+    add_library(ostrel_no_network STATIC ${PROJECT_SOURCE_DIR}/engine/binding/NoNetwork.cpp)
     foreach(suffix "" _RELEASE _DEBUG)
       get_target_property(location XercesC::XercesC IMPORTED_LOCATION${suffix})
       if(location)

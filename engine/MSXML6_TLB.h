@@ -18,23 +18,9 @@ extern const IID IID_IVBSAXErrorHandler;
 extern const IID IID_IVBSAXLocator;
 extern const IID IID_IVBSAXAttributes;
 extern const IID IID_IMXSchemaDeclHandler;
-extern const IID IID_IRunObserver;
 
 extern const CLSID CLSID_SAXXMLReader60;
 extern const CLSID CLSID_XMLSchemaCache60;
-
-// Watches one parse from the thread that parses: told of the document's
-// bytes as they are read, and asked whether the parse should stop. Either
-// answer true ends the parse with codes::kCancelled.
-struct IRunObserver : IDispatch {
-    // After each block of the document is read.
-    virtual bool DocumentRead(std::uint64_t bytesRead, std::uint64_t totalBytes) = 0;
-    // Now and then between the document's events.
-    virtual bool StopRequested() = 0;
-
-protected:
-    ~IRunObserver() = default;
-};
 
 struct IVBSAXLocator : IDispatch {
     virtual HRESULT get_columnNumber(std::int32_t* column) = 0;
@@ -127,10 +113,6 @@ constexpr std::uint32_t CLSCTX_INPROC_SERVER = 1;
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, std::uint32_t context, REFIID iid,
                          void** object);
 
-// Test seam: while set to a failure status, every creation fails with it, as
-// if the parser services were not installed. S_OK lifts it.
-void SetCreationFailure(HRESULT status);
-
 // Creation that raises EOleSysError on failure, as the engine uses it.
 ComPtr<IVBSAXXMLReader> CreateSAXXMLReader60();
 ComPtr<IXMLDOMSchemaCollection2> CreateXMLSchemaCache60();
@@ -139,20 +121,3 @@ ComPtr<IXMLDOMSchemaCollection2> CreateXMLSchemaCache60();
 inline constexpr std::u16string_view kFeatureSchemaValidation = u"schema-validation";
 inline constexpr std::u16string_view kFeatureExhaustiveErrors = u"exhaustive-errors";
 inline constexpr std::u16string_view kPropertySchemas = u"schemas";
-// The memory a parse may take, parser and schema together: the number of
-// bytes as decimal text. Without it, a quarter of the physical memory, at
-// most 4 GiB.
-inline constexpr std::u16string_view kPropertyMaxMemory = u"max-memory";
-// Has `cache` bound the memory of each schema load by `bytes` (0: the
-// default of kPropertyMaxMemory), as a parse is bounded by that property.
-void UseMemoryLimit(IXMLDOMSchemaCollection2& cache, std::uint64_t bytes);
-// An IRunObserver that watches every parse until the property is emptied.
-inline constexpr std::u16string_view kPropertyRunObserver = u"run-observer";
-
-// Whether a failed parseURL status says the document could not be read
-// through (a read error, the memory limit reached), rather than anything
-// about what it holds: such a run has no verdict.
-bool IsUnreadDocument(HRESULT status);
-
-// Whether a failed parseURL status says the run observer stopped the parse.
-bool IsCancelledParse(HRESULT status);

@@ -4,7 +4,7 @@
 
 #include "com/ErrorInfo.h"
 #include "com/WideText.h"
-#include "xerces/SchemaCache.h"
+#include "OstrelParser.h"
 
 namespace ostrel {
 namespace {
@@ -24,10 +24,10 @@ SchemaCheck CheckSchemas(const std::vector<std::string>& schemaPaths, const Load
                          const FetchChoice& fetch, std::uint64_t maxMemory) {
     SchemaCheck check;
     const ComPtr<IXMLDOMSchemaCollection2> cache = CreateXMLSchemaCache60();
-    xerces::XMLSchemaCache60& own = *xerces::XMLSchemaCache60::From(cache.get());
-    own.UseCatalogs(catalogs);
-    own.UseFetching(fetch, {});
-    own.UseMemoryLimit(maxMemory);
+    const ComPtr<IOstrelSchemaCache> own = OstrelSide(*cache.get());
+    OleCheck(own->useCatalogs(catalogs));
+    OleCheck(own->useFetching(fetch, {}));
+    OleCheck(own->useMemoryLimit(maxMemory));
     check.loaded = true;
     std::string last;
     for (const std::string& path : schemaPaths) {
@@ -36,9 +36,9 @@ SchemaCheck CheckSchemas(const std::vector<std::string>& schemaPaths, const Load
         if (SUCCEEDED(status)) continue;
         check.loaded = false;
         std::u16string description;
-        if (own.Errors().empty() && TakeErrorDescription(description))
+        if (own->loadErrors().empty() && TakeErrorDescription(description))
             check.problems.push_back({SchemaProblem::Kind::Error, path, 0, 0, ToNarrow(description)});
-        for (const xerces::SchemaError& error : own.Errors())
+        for (const SchemaLoadError& error : own->loadErrors())
             check.problems.push_back({SchemaProblem::Kind::Error, error.document.empty() ? path : Shown(error.document, schemaPaths),
                                       error.line, error.column, error.message});
         ClearErrorInfo();
@@ -46,7 +46,7 @@ SchemaCheck CheckSchemas(const std::vector<std::string>& schemaPaths, const Load
     }
     // Each add loads the whole set again: the last one left out all there is.
     std::vector<SchemaProblem> skipped;
-    for (const std::string& text : own.Skipped()) skipped.push_back({SchemaProblem::Kind::Warning, last, 0, 0, text});
+    for (const std::string& text : own->skippedDocuments()) skipped.push_back({SchemaProblem::Kind::Warning, last, 0, 0, text});
     check.problems.insert(check.problems.begin(), skipped.begin(), skipped.end());
     return check;
 }

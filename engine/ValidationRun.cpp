@@ -11,7 +11,6 @@
 #include "ShownName.h"
 #include "uValidationReport.h"
 #include "uXMLFileReader.h"
-#include "xerces/SchemaCache.h"
 
 namespace {
 
@@ -99,9 +98,9 @@ private:
 class FetchingOnReader {
 public:
     FetchingOnReader(TXMLFileReader& reader, const TRunRequest& request) : reader_(reader), choice_(request.Fetch) {
-        ostrel::UseFetching(*reader_.SchemaCache.get(), choice_, request.Hooks.CancelRequested);
+        OleCheck(OstrelSide(*reader_.SchemaCache.get())->useFetching(choice_, request.Hooks.CancelRequested));
     }
-    ~FetchingOnReader() { ostrel::UseFetching(*reader_.SchemaCache.get(), choice_, {}); }
+    ~FetchingOnReader() { OstrelSide(*reader_.SchemaCache.get())->useFetching(choice_, {}); }
     FetchingOnReader(const FetchingOnReader&) = delete;
     FetchingOnReader& operator=(const FetchingOnReader&) = delete;
 
@@ -231,7 +230,7 @@ TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request
 
 void ReleaseRunMemory(TXMLFileReader& reader) {
     if (!reader.SchemaCache) return;
-    if (auto* cache = ostrel::xerces::XMLSchemaCache60::From(reader.SchemaCache.get())) cache->ReleaseRetired();
+    OstrelSide(*reader.SchemaCache.get())->releaseRetired();
 }
 
 TRunOutcome ValidateAndReport(TXMLFileReader& reader, std::string_view documentPath,

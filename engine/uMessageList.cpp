@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "OstrelParser.h"
+
 namespace {
 
 const char kSeparator[] = "------------";
@@ -109,8 +111,7 @@ std::size_t TMessageList::HeldBytes() const {
     return bytes;
 }
 
-std::size_t TMessageList::EntryBytes(std::size_t messageBytes) {
-    // The entry (with room the list's growth keeps), its message, and its
-    // text in the report made from the list.
-    return 2 * sizeof(TMessageDetail) + messageBytes + messageBytes + kFrameBytes;
-}
+// The parser charges each message it reports to the run's budget; what the
+// list keeps for it must not cost more: the entry (with room the list's
+// growth keeps), its message, and its text in the report made from the list.
+static_assert(2 * sizeof(TMessageDetail) + kFrameBytes <= kReportedMessageBytes);

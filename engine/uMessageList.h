@@ -11,12 +11,9 @@
 #include <vector>
 
 #include "com/ComTypes.h"
+#include "OstrelParser.h"
 
 enum class TMessageKind { Error, FatalError, Warning };
-
-// The errors and warnings one list records; later ones are counted, not
-// kept. Fatal errors end a parse, so there are few of them: each is kept.
-inline constexpr std::size_t kMaxRecordedMessages = 200'000;
 
 struct TMessageDetail {
     TMessageKind Kind;
@@ -84,9 +81,6 @@ public:
     std::size_t TextSize() const;
     // What the entries hold of the heap, near enough to charge to a budget.
     std::size_t HeldBytes() const;
-    // The same for one more entry with a message of `messageBytes`, and its
-    // text in a report.
-    static std::size_t EntryBytes(std::size_t messageBytes);
 
 private:
     std::vector<TMessageDetail> entries_;

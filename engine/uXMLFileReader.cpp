@@ -4,7 +4,7 @@
 #include "com/FailureTrap.h"
 #include "MessageBox.h"
 #include "com/WideText.h"
-#include "xerces/MemoryBudget.h"
+#include "MemoryBudget.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ void TXMLFileReader::ReplaceParser() {
 }
 
 void TXMLFileReader::UseCatalogs(ostrel::LoadedCatalogs Catalogs) {
-    ostrel::UseCatalogs(*SchemaCache.get(), std::move(Catalogs));
+    OleCheck(OstrelSide(*SchemaCache.get())->useCatalogs(std::move(Catalogs)));
 }
 
 bool TXMLFileReader::Validate(std::string_view SchemaPath) {
@@ -79,7 +79,7 @@ bool TXMLFileReader::Validate(std::string_view SchemaPath) {
 // Result takes the verdict as soon as it is read, so that a failure while
 // restoring the parser afterwards does not lose it.
 void TXMLFileReader::RunValidation(std::string_view SchemaPath, bool& Result) {
-    ::UseMemoryLimit(*SchemaCache.get(), MaxMemory);
+    OleCheck(OstrelSide(*SchemaCache.get())->useMemoryLimit(MaxMemory));
     OleCheck(SchemaCache->add(u"", Variant::FromText(ToWide(SchemaPath))));
     OleCheck(Parser().putFeature(kFeatureSchemaValidation, VARIANT_TRUE));
     OleCheck(Parser().putFeature(kFeatureExhaustiveErrors, VARIANT_TRUE));
@@ -149,4 +149,4 @@ void TXMLFileReader::DoParseError(const Exception& E) {
     ErrorHandler->ReportError(Text);
 }
 
-std::uint64_t DefaultMaxMemory() { return ostrel::xerces::DefaultMemoryLimit(); }
+std::uint64_t DefaultMaxMemory() { return ostrel::DefaultMemoryLimit(); }

@@ -11,6 +11,7 @@
 
 #include "Catalogs.h"
 #include "MSXML6_TLB.h"
+#include "OstrelParser.h"
 #include "com/OleErrors.h"
 #include "uXMLSAXContentHandler.h"
 #include "uXMLSAXValidator.h"

@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 #include "com/ErrorInfo.h"
 #include "uXMLFileReader.h"
+#include "OstrelParser.h"
 
 namespace ostrel::test {
 namespace {

@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "OstrelParser.h"
 
 #include <QTest>
 

@@ -3,6 +3,7 @@
 #include "com/ErrorInfo.h"
 #include "MSXML6_TLB.h"
 #include "com/OleErrors.h"
+#include "OstrelParser.h"
 
 namespace {
 

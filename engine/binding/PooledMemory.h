@@ -1,0 +1,144 @@
+// The parser's memory manager. The parser asks for small blocks many
+// times per element (names, attribute lists, matcher states) and gives most
+// of them back at once; served from the heap, that costs much of a batch
+// run's time. Here small blocks are carved out of large slabs and kept on a
+// free list per size for the next request of that size; large blocks come
+// from the heap. Everything goes back to the heap with the manager.
+//
+// New blocks of one size are carved side by side from a run of their own
+// (4 KiB of a slab), not in turn with blocks of every other size: a
+// grammar's hash chains and content models, read for every element, then
+// lie on fewer cache lines, which a batch of small documents feels.
+//
+// No single block may exceed a bound: only input built to blow up needs one
+// that large (an attribute grown from entity references, say), so such a
+// parse fails early with "out of memory" instead of taking the machine's
+// memory.
+//
+// What is taken from the heap can be counted against a MemoryBudget; a
+// request beyond it fails with "out of memory" like any other.
+//
+// A cancel hook can be watched: the parser asks for memory all through its
+// long loops (reading schema documents, building content models), so a
+// request now and then asks the hook, and the first request after it said
+// yes fails with "out of memory", which ends what the parser is doing.
+//
+// One manager per parser or grammar pool, used by one thread at a time.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <xercesc/framework/MemoryManager.hpp>
+
+#include "MemoryBudget.h"
+
+namespace ostrel::binding {
+
+inline constexpr std::size_t kMaxBlockBytes = std::size_t{128} << 20;
+
+class PooledMemory final : public xercesc::MemoryManager {
+public:
+    PooledMemory() = default;
+    PooledMemory(const PooledMemory&) = delete;
+    PooledMemory& operator=(const PooledMemory&) = delete;
+    ~PooledMemory() override;
+
+    xercesc::MemoryManager* getExceptionMemoryManager() override;
+    void* allocate(XMLSize_t size) override;
+    void deallocate(void* block) override;
+
+    // Bytes taken from the heap and not yet given back: slabs and large blocks.
+    std::size_t HeldBytes() const { return slabs_.size() * kSlabBytes + largeBytes_; }
+
+    // Counts what is held, and what is taken from now on, against `budget`
+    // (null: none) instead of the budget before. False, changing nothing,
+    // when what is held already exceeds it.
+    bool ChargeTo(MemoryBudget* budget);
+
+    // Asks `cancelRequested` (null: nothing) every few requests from now on;
+    // it must outlive the watch.
+    void WatchCancel(const std::function<bool()>* cancelRequested);
+    // Whether a request failed because the hook said yes.
+    bool Cancelled() const { return cancelled_; }
+
+private:
+    // A block's size class is its size with header, in steps of kGrain.
+    static constexpr std::size_t kGrain = 16;
+    static constexpr std::size_t kClasses = 65;  // chunks of up to 1 KiB
+    static constexpr std::size_t kSlabBytes = std::size_t{1} << 20;
+
+    struct FreeChunk {
+        FreeChunk* next;
+    };
+    struct SlabDeleter {
+        void operator()(std::byte* slab) const;
+    };
+    // Out of line, so that taking a reused block needs no registers saved.
+    [[gnu::noinline]] void* TakeNewSmall(std::size_t sizeClass);
+    [[gnu::noinline]] void* TakeLarge(std::size_t size);
+    [[gnu::noinline]] void AskCancel();
+    std::byte* Carve(std::size_t bytes);
+
+    // The part of a slab that new blocks of one size are carved from.
+    struct Run {
+        std::byte* cursor = nullptr;
+        std::size_t left = 0;
+    };
+    static constexpr std::size_t kRunBytes = 4096;
+
+    std::array<FreeChunk*, kClasses> free_{};
+    std::array<Run, kClasses> runs_{};
+    std::vector<std::unique_ptr<std::byte, SlabDeleter>> slabs_;
+    std::byte* cursor_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t largeBytes_ = 0;
+    MemoryBudget* budget_ = nullptr;
+
+    static constexpr std::uint64_t kRequestsPerCancelAsk = 256;
+    static constexpr std::uint64_t kNeverAsk = ~std::uint64_t{0};
+    const std::function<bool()>* cancelRequested_ = nullptr;
+    std::uint64_t requestsUntilAsk_ = kNeverAsk;
+    bool cancelled_ = false;
+};
+
+// Watches a cancel hook on a memory while this lives.
+class CancelWatch {
+public:
+    CancelWatch(PooledMemory& memory, const std::function<bool()>* cancelRequested) : memory_(memory) {
+        memory_.WatchCancel(cancelRequested);
+    }
+    ~CancelWatch() { memory_.WatchCancel(nullptr); }
+    CancelWatch(const CancelWatch&) = delete;
+    CancelWatch& operator=(const CancelWatch&) = delete;
+
+private:
+    PooledMemory& memory_;
+};
+
+// Counts a memory against a budget while this lives.
+class BudgetCharge {
+public:
+    BudgetCharge(PooledMemory& memory, MemoryBudget& budget) : memory_(memory), charged_(memory.ChargeTo(&budget)) {}
+    ~BudgetCharge() { memory_.ChargeTo(nullptr); }
+    BudgetCharge(const BudgetCharge&) = delete;
+    BudgetCharge& operator=(const BudgetCharge&) = delete;
+    // False when what the memory held already went beyond the budget.
+    bool Charged() const { return charged_; }
+
+private:
+    PooledMemory& memory_;
+    bool charged_;
+};
+
+// For a class that hands its own pooled memory to a library base class:
+// inherited before that base, the memory is made before it and gone after it.
+struct PooledMemoryHolder {
+    PooledMemory memory_;
+};
+
+}  // namespace ostrel::binding

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include <xercesc/util/OutOfMemoryException.hpp>
+
+#include "PooledMemory.h"
+
+namespace ostrel::binding {
+namespace {
+
+bool AlignedForTheParser(const void* block) { return reinterpret_cast<std::uintptr_t>(block) % 8 == 0; }
+
+// Small, boundary and large sizes each get a block of their own that holds
+// what is written into it while the others are written too.
+TEST(PooledMemoryTest, BlocksOfEverySizeAreSeparateAndWholeUntilReleased) {
+    PooledMemory memory;
+    const std::vector<std::size_t> sizes = {1, 7, 8, 9, 16, 24, 100, 1000, 1015, 1016, 1017, 4096, 1 << 20, 3 << 20};
+    std::vector<void*> blocks;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        void* block = memory.allocate(sizes[i]);
+        ASSERT_NE(block, nullptr);
+        EXPECT_TRUE(AlignedForTheParser(block)) << sizes[i];
+        std::memset(block, static_cast<int>(i + 1), sizes[i]);
+        blocks.push_back(block);
+    }
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const auto* bytes = static_cast<const unsigned char*>(blocks[i]);
+        EXPECT_EQ(bytes[0], i + 1) << sizes[i];
+        EXPECT_EQ(bytes[sizes[i] - 1], i + 1) << sizes[i];
+        memory.deallocate(blocks[i]);
+    }
+    memory.deallocate(nullptr);
+}
+
+// Enough small blocks of mixed sizes to fill several slabs: none overlaps
+// another, wherever runs and slabs end.
+TEST(PooledMemoryTest, SmallBlocksFillingSeveralSlabsStaySeparate) {
+    PooledMemory memory;
+    const std::vector<std::size_t> sizes = {8, 40, 1016, 24, 500, 40, 120, 1000};
+    std::vector<std::pair<unsigned char*, std::size_t>> blocks;
+    std::size_t total = 0;
+    for (std::size_t i = 0; total < (3 << 20); ++i) {
+        const std::size_t size = sizes[i % sizes.size()];
+        auto* block = static_cast<unsigned char*>(memory.allocate(size));
+        std::memset(block, static_cast<int>(i % 251), size);
+        blocks.emplace_back(block, size);
+        total += size;
+    }
+    EXPECT_GE(memory.HeldBytes(), std::size_t{3} << 20);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const auto [block, size] = blocks[i];
+        ASSERT_EQ(block[0], i % 251) << i;
+        ASSERT_EQ(block[size - 1], i % 251) << i;
+        memory.deallocate(block);
+    }
+}
+
+// What a grammar's look-ups read together was made together, between
+// blocks of other sizes: fresh blocks of one size lie side by side.
+TEST(PooledMemoryTest, FreshBlocksOfOneSizeLieTogether) {
+    PooledMemory memory;
+    std::vector<std::uintptr_t> sameSize;
+    for (int i = 0; i < 32; ++i) {
+        sameSize.push_back(reinterpret_cast<std::uintptr_t>(memory.allocate(32)));
+        memory.allocate(100);
+        memory.allocate(16);
+    }
+    const auto [lowest, highest] = std::minmax_element(sameSize.begin(), sameSize.end());
+    EXPECT_LT(*highest - *lowest, 32u * 64u);
+}
+
+TEST(PooledMemoryTest, ReleasedSmallBlockServesTheNextRequestOfItsSize) {
+    PooledMemory memory;
+    void* first = memory.allocate(40);
+    void* other = memory.allocate(200);
+    memory.deallocate(first);
+    EXPECT_EQ(memory.allocate(36), first);  // same size class
+    EXPECT_NE(memory.allocate(40), first);
+    memory.deallocate(other);
+}
+
+TEST(PooledMemoryTest, LargeBlocksGoBackToTheHeapAtOnce) {
+    PooledMemory memory;
+    void* small = memory.allocate(64);
+    const std::size_t slabs = memory.HeldBytes();
+    void* large = memory.allocate(8 << 20);
+    EXPECT_GE(memory.HeldBytes(), slabs + (8 << 20));
+    memory.deallocate(large);
+    EXPECT_EQ(memory.HeldBytes(), slabs);
+    memory.deallocate(small);
+}
+
+TEST(PooledMemoryTest, BlockAboveTheBoundIsRefused) {
+    PooledMemory memory;
+    EXPECT_THROW(memory.allocate(kMaxBlockBytes + 1), xercesc::OutOfMemoryException);
+    // A size near the top of the range must not wrap around to a small one.
+    EXPECT_THROW(memory.allocate(std::numeric_limits<XMLSize_t>::max() - 4), xercesc::OutOfMemoryException);
+    EXPECT_EQ(memory.HeldBytes(), 0u);
+}
+
+}  // namespace
+}  // namespace ostrel::binding
