@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-namespace ostrel::xerces {
+namespace ostrel::binding {
 namespace {
 
 std::u16string Wide(std::string_view text) { return std::u16string(text.begin(), text.end()); }
@@ -52,4 +52,4 @@ std::u16string ExpectedText(const ContentFacts& facts, const NamespaceScope& sco
     return u"expected one of: " + ListedNames(names) + (facts.mayEnd ? u", or no more elements" : u"");
 }
 
-}  // namespace ostrel::xerces
+}  // namespace ostrel::binding

@@ -11,7 +11,7 @@
 
 #include "NamespaceScope.h"
 
-namespace ostrel::xerces {
+namespace ostrel::binding {
 
 // The `rejectedChild` of a report that is about no child its element's
 // content model rejected.
@@ -59,4 +59,4 @@ std::u16string ExpectedText(const ContentFacts& facts, const NamespaceScope& sco
 // "a, b, c" of the first kMaxNamesListed names, then ", and N more".
 std::u16string ListedNames(const std::vector<std::u16string>& names);
 
-}  // namespace ostrel::xerces
+}  // namespace ostrel::binding

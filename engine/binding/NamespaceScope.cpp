@@ -1,6 +1,6 @@
 #include "NamespaceScope.h"
 
-namespace ostrel::xerces {
+namespace ostrel::binding {
 namespace {
 
 constexpr std::u16string_view kXmlNamespace = u"http://www.w3.org/XML/1998/namespace";
@@ -56,4 +56,4 @@ std::u16string NamespaceScope::NameOf(std::u16string_view uri, std::u16string_vi
     return u"{" + std::u16string(uri) + u"}" + local;
 }
 
-}  // namespace ostrel::xerces
+}  // namespace ostrel::binding

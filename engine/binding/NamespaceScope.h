@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace ostrel::xerces {
+namespace ostrel::binding {
 
 class NamespaceScope {
 public:
@@ -36,4 +36,4 @@ private:
     std::unordered_map<std::u16string, std::vector<std::size_t>> byUri_;
 };
 
-}  // namespace ostrel::xerces
+}  // namespace ostrel::binding
