@@ -314,7 +314,9 @@ std::u16string AllowedValues(const xercesc::DatatypeValidator* type) {
 
 // "declared attributes: a, b", of the type of the element being started.
 std::u16string DeclaredAttributes(const xercesc::ComplexTypeInfo* type) {
-    if (!type || !type->hasAttDefs()) return u"it declares no attributes";
+    // An element without a declaration, or of a simple type, has no list.
+    if (!type) return {};
+    if (!type->hasAttDefs()) return u"it declares no attributes";
     xercesc::XMLAttDefList& list = const_cast<xercesc::ComplexTypeInfo*>(type)->getAttDefList();
     std::vector<std::u16string> names;
     for (XMLSize_t i = 0; i < list.getAttDefCount(); ++i)

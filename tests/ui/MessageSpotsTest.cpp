@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "MessageSpots.h"
+#include "TestFiles.h"
 #include "WindowFixture.h"
 
 namespace ostrel::test {
@@ -14,7 +15,9 @@ std::vector<TMessageSpot> SpotsOf(const std::string& xmlPath) {
 TEST(MessageSpotsTest, ValidationErrorsGiveTheirLineAndPath) {
     const auto spots = SpotsOf(Example("invalid.xml"));
     ASSERT_EQ(spots.size(), 6u);
-    const int lines[] = {6, 8, 13, 14, 15, 16};
+    // The parser built from our source names the rejected child at its
+    // start tag (line 14); the system's, at its parent's end tag.
+    const int lines[] = {6, 8, 13, 14, kOwnParser ? 14 : 15, 16};
     for (std::size_t i = 0; i < spots.size(); ++i) {
         EXPECT_EQ(spots[i].Line, lines[i]) << i;
         EXPECT_EQ(spots[i].Column, 0) << i;

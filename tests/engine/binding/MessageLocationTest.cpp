@@ -90,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"missing_required_attribute", kOrderStart + "<item><qty>1</qty></item>" + kEnd,
                      {"/orders/order/item/@sku: missing required attribute 'sku'"}},
         LocationCase{"undeclared_attribute", kOrderStart + R"(<item sku="ABC-0001" colour="red"><qty>1</qty></item>)" + kEnd,
-                     {"/orders/order/item/@colour: attribute 'colour' is not declared for element 'item'"}},
+                     {kOwnParser ? "/orders/order/item/@colour: attribute 'colour' is not declared for element 'item'; "
+                                   "declared attributes: sku, ref"
+                                 : "/orders/order/item/@colour: attribute 'colour' is not declared for element 'item'"}},
         LocationCase{"duplicate_id",
                      R"(<orders><order id="o1" number="1"><customer>A</customer>)" + kItem +
                          R"(</order><order id="o1" number="2"><customer>B</customer>)" + kItem + kEnd,
