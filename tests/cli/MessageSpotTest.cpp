@@ -101,6 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "<seq xmlns:o=\"urn:other\">\n  <a/>\n  <o:thing><o:inner/></o:thing>\n  <c/>\n</seq>\n",
                  {"4:12: error: /seq/o:thing: element 'o:thing' is not allowed for content model '(a,b?,c)'; "
                   "expected one of: b, c"}},
+        // An element of a namespace without a grammar: one message for it and
+        // none for what is inside it; the rejected child's report, held to
+        // its parent's end tag, comes after it.
+        SpotCase{"namespace_without_a_grammar",
+                 "<seq>\n  <bogus/>\n  <a/>\n  <c/>\n  <f:q xmlns:f=\"urn:f\">\n    <f:w/>\n  </f:q>\n</seq>\n",
+                 {"6:24: error: /seq/f:q: grammar not found for namespace 'urn:f'",
+                  "3:11: error: /seq/bogus: element 'bogus' is not allowed for content model '(a,b?,c)'; expected a"}},
         SpotCase{"bad_enumeration_and_pattern", "<codes\n  color=\"purple\"\n  sku=\"abc\"/>\n",
                  {"4:14: error: /codes/@color: value 'purple' not in enumeration; allowed values: 'red', 'green', "
                   "'blue'",
