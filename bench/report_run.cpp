@@ -74,7 +74,7 @@ struct TRunFigures {
 // The report built again from what the window's reader kept of the run.
 std::string ReportAgain(const TOstrelMain& window, std::string_view document) {
     const TSAXValidator& validator = *window.FileReader->Validator;
-    return BuildReport(document, validator.IsValid, *validator.Messages, validator.LastMessage);
+    return BuildReport(document, validator.IsValid, *validator.Messages);
 }
 
 bool RunOnce(const std::string& document, const std::string& schema, TRunFigures& figures) {

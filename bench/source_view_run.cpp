@@ -69,8 +69,7 @@ int main(int argc, char** argv) {
         auto start = Clock::now();
         const std::uint64_t feeds = CountLineFeeds(document);
         yardstick.push_back(MillisecondsSince(start));
-        TMessageSpot last;
-        last.Line = static_cast<int>(feeds);
+        const TMessageDetail last{TMessageKind::Error, static_cast<std::int32_t>(feeds), 0, 0, {}};
 
         const long before = StatusKiB("VmRSS:");
         TSourceView view;
@@ -81,8 +80,7 @@ int main(int argc, char** argv) {
         if (view.CurrentLine() != feeds) std::fprintf(stderr, "shown line %llu, wanted %llu\n",
                                                       static_cast<unsigned long long>(view.CurrentLine()),
                                                       static_cast<unsigned long long>(feeds));
-        TMessageSpot top;
-        top.Line = 1;
+        const TMessageDetail top{TMessageKind::Error, 1, 0, 0, {}};
         start = Clock::now();
         view.ShowSpot(document, stamp, top);
         view.ShowSpot(document, stamp, last);

@@ -58,7 +58,7 @@ Tally RunBatch(const std::vector<InputFile>& files, const BatchSettings& setting
     for (std::size_t printed = 0; printed < files.size();) {
         for (FileOutcome& outcome : board.TakeInOrder(printed, 50ms)) {
             printer.Print(outcome);
-            tally.Count(outcome.verdict);
+            tally.Count(outcome.Verdict());
             if (IsWholeRunFormat(settings.format)) run.files.push_back(std::move(outcome.checked));
             ++printed;
         }

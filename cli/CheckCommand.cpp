@@ -115,11 +115,11 @@ int PrintCacheInfo() {
         Complain("there is no cache folder (set HOME or XDG_CACHE_HOME)");
         return kExitFailed;
     }
-    const std::vector<CachedSchema> cached = ListCachedSchemas(folder);
+    const std::vector<FetchedCopy> cached = ListFetchedCopies(folder);
     std::printf("Cache folder: %s\n", folder.c_str());
-    for (const CachedSchema& entry : cached)
-        std::printf("%s\t%s\t%llu\t%s\n", entry.url.c_str(), entry.fetchedAt.c_str(),
-                    static_cast<unsigned long long>(entry.size), entry.path.c_str());
+    for (const FetchedCopy& copy : cached)
+        std::printf("%s\t%s\t%llu\t%s\n", copy.url.c_str(), UtcText(copy.fetched).c_str(),
+                    static_cast<unsigned long long>(copy.size), copy.path.c_str());
     std::printf("%zu document(s) cached\n", cached.size());
     return FinishOutput() ? kExitValid : kExitFailed;
 }

@@ -1,8 +1,7 @@
-// The outcome of checking one file as data, for the formats that print the
-// whole run as one document.
+// One file checked: the name the user gave it and the engine's outcome of
+// its run, for the formats that print the whole run as one document.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,16 +11,16 @@ namespace ostrel::cli {
 
 struct CheckedFile {
     std::string name;  // as the user named it
-    TRunVerdict verdict = TRunVerdict::Failed;
-    std::string failureReason;  // one line; only for a failed file
-    std::shared_ptr<const TMessageList> messages;  // null when no document was read
+    // For a failed file, its failure's text is one line (ReasonLine); the
+    // report text is not kept.
+    TRunOutcome run;
 };
 
 // Calls `visit` with each message of the file, in arrival order.
 template <class Visit>
 void ForEachMessage(const CheckedFile& file, Visit&& visit) {
-    if (!file.messages) return;
-    for (std::size_t i = 0; i < file.messages->Count(); ++i) visit(file.messages->Detail(i));
+    if (!file.run.Messages) return;
+    for (std::size_t i = 0; i < file.run.Messages->Count(); ++i) visit(file.run.Messages->Detail(i));
 }
 
 // What a whole-run document says besides the files.

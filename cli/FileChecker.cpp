@@ -1,7 +1,5 @@
 #include "FileChecker.h"
 
-#include <optional>
-
 #include "com/OleErrors.h"
 #include "OutcomeText.h"
 #include "ReadableFile.h"
@@ -12,9 +10,26 @@
 namespace ostrel::cli {
 namespace {
 
+// The outcome of a run that failed before its document was read.
+TRunOutcome FailedRun(FailureCode code, std::string text) {
+    TRunOutcome run;
+    run.Failure = {code, std::move(text), 0};
+    return run;
+}
+
 FileOutcome Unreadable(const InputFile& file, std::string_view reason) {
-    const std::string message = CannotReadMessage(file.name, reason);
-    return {TRunVerdict::Failed, {}, "ostrel-check: " + message + '\n', {file.name, TRunVerdict::Failed, message, {}}};
+    std::string message = CannotReadMessage(file.name, reason);
+    std::string errors = "ostrel-check: " + message + '\n';
+    return {{}, std::move(errors), {file.name, FailedRun(FailureCode::DocumentUnreadable, std::move(message))}};
+}
+
+// A file's outcome in a format printed file by file: its text is made, and
+// only the verdict is kept, so that outcomes waiting to be printed in turn
+// hold no messages.
+FileOutcome Printed(std::string output, const InputFile& file, TRunVerdict verdict) {
+    TRunOutcome kept;
+    kept.Verdict = verdict;
+    return {std::move(output), {}, {file.name, std::move(kept)}};
 }
 
 }  // namespace
@@ -44,12 +59,7 @@ TXMLFileReader& FileChecker::Reader() {
 FileOutcome FileChecker::Check(const InputFile& file) {
     try {
         if (!file.readFailure.empty()) return Unreadable(file, file.readFailure);
-        FileOutcome outcome = Validate(file);
-        // A file that cannot be read ends its run as a failure; only then is
-        // it asked why, so that a readable file is opened once, not twice.
-        if (outcome.verdict == TRunVerdict::Failed)
-            if (const std::optional<std::string> reason = WhyUnreadable(file.path)) return Unreadable(file, *reason);
-        return outcome;
+        return Validate(file);
     } catch (const Exception& failure) {
         reader_.reset();  // whatever state it was left in, the next file gets a new one
         return Failed(file, failure.Message());
@@ -68,17 +78,28 @@ FileOutcome FileChecker::Validate(const InputFile& file) {
     // it by its name only.
     TRunOutcome run = ValidateAndReport(reader, {.DocumentPath = file.path, .ShownName = file.name,
                                                        .SchemaPaths = schemaPaths_, .Hooks = {}, .Fetch = fetch_});
-    if (IsWholeRunFormat(format_))
-        return {run.Verdict, {}, {}, {file.name, run.Verdict, ReasonLine(run.FailureReason), run.Messages}};
-    if (format_ == OutputFormat::Report) return {run.Verdict, ReportOutput(std::move(run.Report)), {}, {}};
-    const FileRun facts{file.name, run.Verdict, run.Report, run.Messages.get(), run.FailureReason};
-    return {run.Verdict, OutcomeText(format_, facts), {}, {}};
+    // The engine could not open the file, and says why as a number.
+    if (run.Failure.Code == FailureCode::DocumentUnreadable)
+        return Unreadable(file, UnreadableReason(run.Failure.SystemError));
+    return Finished(file, std::move(run));
+}
+
+FileOutcome FileChecker::Finished(const InputFile& file, TRunOutcome run) const {
+    const TRunVerdict verdict = run.Verdict;
+    if (IsWholeRunFormat(format_)) {
+        run.Report = std::string();  // its memory too: the documents do not print it
+        run.Failure.Text = ReasonLine(run.Failure.Text);
+        return {{}, {}, {file.name, std::move(run)}};
+    }
+    if (format_ == OutputFormat::Report) return Printed(ReportOutput(std::move(run.Report)), file, verdict);
+    CheckedFile checked{file.name, std::move(run)};
+    return Printed(OutcomeText(format_, checked), file, verdict);
 }
 
 FileOutcome FileChecker::Failed(const InputFile& file, std::string_view reason) const {
-    if (IsWholeRunFormat(format_)) return {TRunVerdict::Failed, {}, {}, {file.name, TRunVerdict::Failed, ReasonLine(reason), {}}};
-    const std::string report = BuildFailureReport(ReasonLine(reason));
-    return {TRunVerdict::Failed, OutcomeText(format_, {file.name, TRunVerdict::Failed, report, nullptr, reason}), {}, {}};
+    TRunOutcome run = FailedRun(FailureCode::Other, std::string(reason));
+    run.Report = BuildFailureReport(ReasonLine(reason));
+    return Finished(file, std::move(run));
 }
 
 }  // namespace ostrel::cli

@@ -13,6 +13,7 @@
 #include "CommandLine.h"
 #include "FileOutcome.h"
 #include "InputFile.h"
+#include "ValidationRun.h"
 
 class TXMLFileReader;
 
@@ -30,6 +31,7 @@ public:
 
 private:
     FileOutcome Validate(const InputFile& file);
+    FileOutcome Finished(const InputFile& file, TRunOutcome run) const;
     FileOutcome Failed(const InputFile& file, std::string_view reason) const;
     TXMLFileReader& Reader();
 

@@ -34,13 +34,13 @@ json MessageObject(const TMessageDetail& detail) {
 json FileObject(const CheckedFile& file) {
     json messages = json::array();
     ForEachMessage(file, [&messages](const TMessageDetail& detail) { messages.push_back(MessageObject(detail)); });
-    const bool failed = file.verdict == TRunVerdict::Failed;
+    const bool failed = file.run.Verdict == TRunVerdict::Failed;
     return {{"name", NameAsText(file.name)},
-            {"verdict", VerdictName(file.verdict)},
-            {"failureReason", failed ? json(file.failureReason) : json(nullptr)},
+            {"verdict", VerdictName(file.run.Verdict)},
+            {"failureReason", failed ? json(file.run.Failure.Text) : json(nullptr)},
             {"messages", std::move(messages)},
             {"nameEscaped", !IsUtf8(file.name)},
-            {"unrecordedErrors", file.messages ? file.messages->UnrecordedErrors() : 0}};
+            {"unrecordedErrors", file.run.Messages ? file.run.Messages->UnrecordedErrors() : 0}};
 }
 
 }  // namespace

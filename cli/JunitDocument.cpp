@@ -18,8 +18,8 @@ struct SuiteCounts {
 SuiteCounts CountOf(const RunFacts& run) {
     SuiteCounts counts;
     for (const CheckedFile& file : run.files) {
-        if (file.verdict == TRunVerdict::Invalid) ++counts.failures;
-        if (file.verdict == TRunVerdict::Failed) ++counts.errors;
+        if (file.run.Verdict == TRunVerdict::Invalid) ++counts.failures;
+        if (file.run.Verdict == TRunVerdict::Failed) ++counts.errors;
     }
     return counts;
 }
@@ -50,7 +50,7 @@ std::string NameInXml(std::string_view name) {
 }
 
 std::size_t ErrorCount(const CheckedFile& file) {
-    return file.messages ? CountErrors(*file.messages) : 0;
+    return file.run.Messages ? CountErrors(*file.run.Messages) : 0;
 }
 
 // The messages of a file, one gnu line each, escaped as element content.
@@ -58,13 +58,13 @@ std::string MessageLines(const CheckedFile& file) {
     std::string lines;
     const std::string shownName = ShownName(file.name);
     ForEachMessage(file, [&](const TMessageDetail& detail) { lines += GnuLine(shownName, detail); });
-    if (file.messages && file.messages->UnrecordedErrors() > 0)
-        lines += shownName + ": error: " + UnrecordedNotice(*file.messages) + '\n';
+    if (file.run.Messages && file.run.Messages->UnrecordedErrors() > 0)
+        lines += shownName + ": error: " + UnrecordedNotice(*file.run.Messages) + '\n';
     return XmlEscaped(lines);
 }
 
 std::string CaseBody(const CheckedFile& file) {
-    switch (file.verdict) {
+    switch (file.run.Verdict) {
         case TRunVerdict::Invalid: {
             const std::size_t errors = ErrorCount(file);
             const std::string summary = "INVALID (" + std::to_string(errors) + (errors == 1 ? " error)" : " errors)");
@@ -72,8 +72,8 @@ std::string CaseBody(const CheckedFile& file) {
                    MessageLines(file) + "</failure>\n";
         }
         case TRunVerdict::Failed:
-            return "      <error" + Attribute("message", file.failureReason) + Attribute("type", "failed") + ">" +
-                   XmlEscaped(file.failureReason) + "</error>\n";
+            return "      <error" + Attribute("message", file.run.Failure.Text) + Attribute("type", "failed") + ">" +
+                   XmlEscaped(file.run.Failure.Text) + "</error>\n";
         case TRunVerdict::ValidWithWarnings: return "      <system-out>" + MessageLines(file) + "</system-out>\n";
         case TRunVerdict::Valid: break;
     }

@@ -29,23 +29,23 @@ std::string OneLine(std::string_view text) {
     return PrintableText(line);
 }
 
-std::string ReportText(const FileRun& run) {
-    std::string text = WithUnixLineBreaks(run.report);
+std::string ReportText(const CheckedFile& file) {
+    std::string text = WithUnixLineBreaks(file.run.Report);
     if (!text.ends_with('\n')) text += '\n';
     return text;
 }
 
-std::string BriefText(const FileRun& run) {
-    std::string text = ShownName(run.name);
-    switch (run.verdict) {
+std::string BriefText(const CheckedFile& file) {
+    std::string text = ShownName(file.name);
+    switch (file.run.Verdict) {
         case TRunVerdict::Valid: text += ": VALID"; break;
         case TRunVerdict::ValidWithWarnings:
-            text += ": VALID with " + Counted(run.messages ? CountWarnings(*run.messages) : 0, "warning");
+            text += ": VALID with " + Counted(file.run.Messages ? CountWarnings(*file.run.Messages) : 0, "warning");
             break;
         case TRunVerdict::Invalid:
-            text += ": INVALID (" + Counted(run.messages ? CountErrors(*run.messages) : 0, "error") + ")";
+            text += ": INVALID (" + Counted(file.run.Messages ? CountErrors(*file.run.Messages) : 0, "error") + ")";
             break;
-        case TRunVerdict::Failed: text += ": FAILED: " + ReasonLine(run.failureReason); break;
+        case TRunVerdict::Failed: text += ": FAILED: " + ReasonLine(file.run.Failure.Text); break;
     }
     return text + '\n';
 }
@@ -54,13 +54,13 @@ std::string_view KindWord(TMessageKind kind) {
     return kind == TMessageKind::Warning ? "warning" : "error";
 }
 
-std::string GnuText(const FileRun& run) {
-    const std::string shownName = ShownName(run.name);
-    if (run.verdict == TRunVerdict::Failed) return shownName + ": error: " + ReasonLine(run.failureReason) + '\n';
+std::string GnuText(const CheckedFile& file) {
+    const std::string shownName = ShownName(file.name);
+    if (file.run.Verdict == TRunVerdict::Failed) return shownName + ": error: " + ReasonLine(file.run.Failure.Text) + '\n';
     std::string text;
-    if (!run.messages) return text;
-    for (std::size_t i = 0; i < run.messages->Count(); ++i) text += GnuLine(shownName, run.messages->Detail(i));
-    if (const std::string notice = UnrecordedNotice(*run.messages); !notice.empty())
+    if (!file.run.Messages) return text;
+    for (std::size_t i = 0; i < file.run.Messages->Count(); ++i) text += GnuLine(shownName, file.run.Messages->Detail(i));
+    if (const std::string notice = UnrecordedNotice(*file.run.Messages); !notice.empty())
         text += shownName + ": error: " + notice + '\n';
     return text;
 }
@@ -113,16 +113,16 @@ std::string CannotReadMessage(std::string_view name, std::string_view reason) {
     return message;
 }
 
-std::string OutcomeText(OutputFormat format, const FileRun& run) {
+std::string OutcomeText(OutputFormat format, const CheckedFile& file) {
     switch (format) {
-        case OutputFormat::Brief: return BriefText(run);
-        case OutputFormat::Gnu: return GnuText(run);
+        case OutputFormat::Brief: return BriefText(file);
+        case OutputFormat::Gnu: return GnuText(file);
         case OutputFormat::Report:
         case OutputFormat::Json:
         case OutputFormat::Sarif:
         case OutputFormat::Junit: break;
     }
-    return ReportText(run);
+    return ReportText(file);
 }
 
 }  // namespace ostrel::cli

@@ -4,19 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "CheckedFile.h"
 #include "CommandLine.h"
 #include "uMessageList.h"
-#include "ValidationRun.h"
 
 namespace ostrel::cli {
-
-struct FileRun {
-    std::string_view name;         // the file as the user named it
-    TRunVerdict verdict;
-    std::string_view report;       // the window's report, CR LF line breaks
-    const TMessageList* messages;  // null when no document was read
-    std::string_view failureReason;  // for a failed run
-};
 
 // Names are shown as ostrel::ShownName shows them, messages and reasons
 // with line breaks as spaces and other control characters escaped.
@@ -26,7 +18,7 @@ struct FileRun {
 // gnu:    "NAME:LINE:COLUMN: error: MESSAGE" per message ("warning" for
 //         warnings), the column left out when it is not known, and
 //         "NAME: error: REASON" for a failed run.
-std::string OutcomeText(OutputFormat format, const FileRun& run);
+std::string OutcomeText(OutputFormat format, const CheckedFile& file);
 
 // One message as a gnu line, with its line break, for a file named as
 // ostrel::ShownName shows it.

@@ -65,7 +65,7 @@ json Result(const TMessageDetail& detail, const std::optional<json>& artifact) {
 }
 
 json Notification(const CheckedFile& file, const std::optional<json>& artifact) {
-    json notification = {{"level", "error"}, {"message", {{"text", file.failureReason}}}};
+    json notification = {{"level", "error"}, {"message", {{"text", file.run.Failure.Text}}}};
     json locations = Locations(artifact, nullptr);
     if (!locations.empty()) notification["locations"] = std::move(locations);
     return notification;
@@ -98,10 +98,10 @@ std::string SarifDocument(const RunFacts& run) {
     json notifications = json::array();
     for (const CheckedFile& file : run.files) {
         const std::optional<json> artifact = ArtifactLocation(file.name, !sourceRoot.empty());
-        if (file.verdict == TRunVerdict::Failed) notifications.push_back(Notification(file, artifact));
+        if (file.run.Verdict == TRunVerdict::Failed) notifications.push_back(Notification(file, artifact));
         ForEachMessage(file, [&](const TMessageDetail& detail) { results.push_back(Result(detail, artifact)); });
-        if (file.messages && file.messages->UnrecordedErrors() > 0)
-            results.push_back(UnrecordedResult(*file.messages, artifact));
+        if (file.run.Messages && file.run.Messages->UnrecordedErrors() > 0)
+            results.push_back(UnrecordedResult(*file.run.Messages, artifact));
     }
     json invocation = {{"executionSuccessful", notifications.empty()}};
     if (!notifications.empty()) invocation["toolExecutionNotifications"] = std::move(notifications);

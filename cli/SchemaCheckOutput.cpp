@@ -8,20 +8,19 @@
 namespace ostrel::cli {
 namespace {
 
-const char* KindWord(SchemaProblem::Kind kind) {
-    return kind == SchemaProblem::Kind::Warning ? "warning" : "error";
-}
+const char* KindWord(TMessageKind kind) { return kind == TMessageKind::Warning ? "warning" : "error"; }
 
 // FILE:LINE:COLUMN: KIND: MESSAGE, or FILE: KIND: MESSAGE with no place.
 std::string GnuLine(const SchemaProblem& problem) {
+    const TMessageDetail& detail = problem.detail;
     std::string line = ShownName(problem.document) + ":";
-    if (problem.line > 0) line += std::to_string(problem.line) + ":" + std::to_string(problem.column) + ":";
-    return line + " " + KindWord(problem.kind) + ": " + ReasonLine(problem.message) + "\n";
+    if (detail.Line > 0) line += std::to_string(detail.Line) + ":" + std::to_string(detail.Column) + ":";
+    return line + " " + KindWord(detail.Kind) + ": " + ReasonLine(detail.Message) + "\n";
 }
 
 std::size_t ErrorCount(const SchemaCheck& check) {
     std::size_t count = 0;
-    for (const SchemaProblem& problem : check.problems) count += problem.kind == SchemaProblem::Kind::Error;
+    for (const SchemaProblem& problem : check.problems) count += problem.detail.Kind != TMessageKind::Warning;
     return count;
 }
 

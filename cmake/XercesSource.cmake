@@ -13,11 +13,17 @@
 # engine), the ICU transcoder, messages kept in memory.
 include(ExternalProject)
 find_package(ICU REQUIRED COMPONENTS uc)
+# A few of the parser's sources are C (replacements for string functions):
+# its build is handed our C compiler and flags, or it would pick the system's
+# default compiler for them, uninstrumented in a fuzzing build.
+enable_language(C)
 
 set(source ${PROJECT_SOURCE_DIR}/third_party/xerces-c)
 if(OSTREL_FUZZ)
   set(default_folder ${PROJECT_BINARY_DIR}/xerces)
-  set(flags "-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer")
+  # Undefined behaviour in the parser stops the fuzzer as it does in our
+  # code: a fault that is only printed is not a finding.
+  set(flags "-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer")
 else()
   set(default_folder ${PROJECT_SOURCE_DIR}/build/xerces)
   set(flags "")
@@ -28,7 +34,8 @@ set(archive ${folder}/src/libxerces-c.a)
 
 set(launcher "")
 if(CMAKE_CXX_COMPILER_LAUNCHER)
-  set(launcher -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER})
+  set(launcher -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
+               -DCMAKE_C_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()
 
 # Only the library is built (not the library's own tests and samples), and
@@ -41,6 +48,8 @@ ExternalProject_Add(xerces_source
     -DCMAKE_BUILD_TYPE=Release
     -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
     -DCMAKE_CXX_FLAGS=${flags}
+    -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
+    -DCMAKE_C_FLAGS=${flags}
     ${launcher}
     -DBUILD_SHARED_LIBS=OFF
     -Dnetwork=OFF

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,8 +71,8 @@ protected:
 // serve it.
 ComPtr<IOstrelSchemaCache> OstrelSide(IXMLDOMSchemaCollection2& cache);
 
-// The memory a parse may take, parser and schema together: the number of
-// bytes as decimal text. Without it, a quarter of the physical memory, at
+// The memory a parse may take, parser and schema together: a number of
+// bytes (Variant::FromNumber), more than 0. Without it, a quarter of the physical memory, at
 // most 4 GiB.
 inline constexpr std::u16string_view kPropertyMaxMemory = u"max-memory";
 // An IRunObserver that watches every parse until the property is emptied.
@@ -93,6 +94,12 @@ bool IsUnreadDocument(HRESULT status);
 
 // Whether a failed parseURL status says the run observer stopped the parse.
 bool IsCancelledParse(HRESULT status);
+
+// For a parseURL status that says the document could not be opened: why,
+// as the system's error number (ENOENT, EACCES, EISDIR for a folder; 0 for
+// a path that names no regular file, such as a FIFO or a device). Nothing
+// for any other status.
+std::optional<int> UnopenedDocumentError(HRESULT status);
 
 // Test seam: while set to a failure status, every creation fails with it, as
 // if the parser services were not installed. S_OK lifts it.

@@ -1,6 +1,8 @@
 #include "SchemaCheck.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "com/ErrorInfo.h"
 #include "com/WideText.h"
@@ -16,6 +18,17 @@ std::string Shown(const std::string& document, const std::vector<std::string>& s
     for (const std::string& path : schemaPaths)
         if (std::filesystem::weakly_canonical(path, error).string() == document) return path;
     return document;
+}
+
+// A place within a schema document as a message gives it; lines past
+// the message's range are shown as its last.
+std::int32_t PlaceNumber(std::uint64_t number) {
+    return static_cast<std::int32_t>(std::min<std::uint64_t>(number, std::numeric_limits<std::int32_t>::max()));
+}
+
+SchemaProblem Problem(TMessageKind kind, std::string document, std::uint64_t line, std::uint64_t column,
+                      HRESULT code, std::string message) {
+    return {std::move(document), {kind, PlaceNumber(line), PlaceNumber(column), code, std::move(message)}};
 }
 
 }  // namespace
@@ -37,16 +50,18 @@ SchemaCheck CheckSchemas(const std::vector<std::string>& schemaPaths, const Load
         check.loaded = false;
         std::u16string description;
         if (own->loadErrors().empty() && TakeErrorDescription(description))
-            check.problems.push_back({SchemaProblem::Kind::Error, path, 0, 0, ToNarrow(description)});
+            check.problems.push_back(Problem(TMessageKind::Error, path, 0, 0, status, ToNarrow(description)));
         for (const SchemaLoadError& error : own->loadErrors())
-            check.problems.push_back({SchemaProblem::Kind::Error, error.document.empty() ? path : Shown(error.document, schemaPaths),
-                                      error.line, error.column, error.message});
+            check.problems.push_back(Problem(TMessageKind::Error,
+                                             error.document.empty() ? path : Shown(error.document, schemaPaths),
+                                             error.line, error.column, error.code, error.message));
         ClearErrorInfo();
         break;  // what follows would be loaded against a set that failed
     }
     // Each add loads the whole set again: the last one left out all there is.
     std::vector<SchemaProblem> skipped;
-    for (const std::string& text : own->skippedDocuments()) skipped.push_back({SchemaProblem::Kind::Warning, last, 0, 0, text});
+    for (const std::string& text : own->skippedDocuments())
+        skipped.push_back(Problem(TMessageKind::Warning, last, 0, 0, S_OK, text));
     check.problems.insert(check.problems.begin(), skipped.begin(), skipped.end());
     return check;
 }

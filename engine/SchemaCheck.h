@@ -8,15 +8,15 @@
 
 #include "Catalogs.h"
 #include "SchemaFetching.h"
+#include "uMessageList.h"
 
 namespace ostrel {
 
+// A message of the check: the schema document it is in, and the message
+// with its place there (line 0: no place within it).
 struct SchemaProblem {
-    enum class Kind { Warning, Error } kind = Kind::Error;
-    std::string document;  // the schema document the problem is in
-    std::uint64_t line = 0;  // 0: no place within it
-    std::uint64_t column = 0;
-    std::string message;
+    std::string document;
+    TMessageDetail detail;
 };
 
 struct SchemaCheck {

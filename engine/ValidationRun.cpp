@@ -14,29 +14,6 @@
 
 namespace {
 
-// Keeps the last text the reader's error hook passed on during a run.
-struct CauseRecorder {
-    std::string cause;
-    void Record(std::string_view text) { cause.assign(text); }
-};
-
-// Listens to the reader's error hook for the length of a run.
-class CauseListener {
-public:
-    explicit CauseListener(TXMLFileReader& reader) : reader_(reader) {
-        reader_.ErrorHandler->OnError = TTextCallback::Bind<&CauseRecorder::Record>(&recorder_);
-    }
-    ~CauseListener() { reader_.ErrorHandler->OnError.Reset(); }
-    CauseListener(const CauseListener&) = delete;
-    CauseListener& operator=(const CauseListener&) = delete;
-
-    const std::string& Cause() const { return recorder_.cause; }
-
-private:
-    TXMLFileReader& reader_;
-    CauseRecorder recorder_;
-};
-
 // The request's hooks as the parser sees them, on the thread that parses.
 class HookObserver final : public RefCounted<IRunObserver> {
 public:
@@ -117,26 +94,38 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 
 // Schemas before the last go into the reader's cache first; Validate adds
 // the last. Gives the failure of the first that cannot be added.
-std::optional<std::string> AddLeadingSchemas(TXMLFileReader& reader, std::span<const std::string> schemas) {
-    try {
+std::optional<TrappedFailure> AddLeadingSchemas(TXMLFileReader& reader, std::span<const std::string> schemas) {
+    return TrappedFailureOf([&] {
         for (const std::string& schema : schemas)
             OleCheck(reader.SchemaCache->add(u"", Variant::FromText(ToWide(schema))));
-    } catch (const Exception& failure) {
-        return failure.Message();
-    }
-    return std::nullopt;
+    });
 }
 
-TRunOutcome NoDocument(std::string_view cause, const TRunRequest& request, std::string_view shownName) {
-    TRunOutcome outcome;
+// The failure as the run gives it: its kind from the parser's status, its
+// text from the failure's own and the element hook's last error.
+RunFailure DescribedFailure(const std::optional<TrappedFailure>& failure, std::string_view hookError,
+                            const TRunRequest& request, std::string_view shownName) {
+    RunFailure described{FailureCode::Other, {}, 0};
+    std::string cause = failure && failure->Message != kFinishedParsing ? failure->Message : std::string();
+    if (const std::optional<int> error = failure ? UnopenedDocumentError(failure->Status) : std::nullopt) {
+        described.Code = FailureCode::DocumentUnreadable;
+        described.SystemError = *error;
+    }
     // A document read under another name (a copy of standard input) is
     // named as the user knows it, and as the rest of the output shows it.
-    std::string namedCause(cause);
-    ReplaceAll(namedCause, request.DocumentPath, shownName);
+    std::string hook(hookError);
+    ReplaceAll(cause, request.DocumentPath, shownName);
+    ReplaceAll(hook, request.DocumentPath, shownName);
     // Schema names in it are shown by the same rule, short of the doubled
     // backslash that messages quoting patterns need kept.
-    outcome.FailureReason = ostrel::PrintableText(NoDocumentReason(namedCause));
-    outcome.Report = BuildFailureReport(outcome.FailureReason);
+    described.Text = ostrel::PrintableText(NoDocumentReason(cause, hook));
+    return described;
+}
+
+TRunOutcome NoDocument(RunFailure failure) {
+    TRunOutcome outcome;
+    outcome.Report = BuildFailureReport(failure.Text);
+    outcome.Failure = std::move(failure);
     return outcome;
 }
 
@@ -147,7 +136,7 @@ TRunOutcome Cancelled(std::string_view shownName, std::uint64_t bytesRead, std::
     outcome.BytesRead = bytesRead;
     outcome.TotalBytes = totalBytes;
     outcome.Messages = messages ? std::move(messages) : std::make_shared<const TMessageList>();
-    outcome.Report = BuildCancelledReport(shownName, bytesRead, totalBytes, *outcome.Messages);
+    outcome.Report = BuildCancelledReport(shownName, bytesRead, totalBytes, *outcome.Messages, &outcome.MessageSpans);
     return outcome;
 }
 
@@ -160,9 +149,9 @@ std::optional<TRunOutcome> CancelledBeforeReading(const TRunRequest& request, st
     return Cancelled(shownName, 0, unknown ? 0 : static_cast<std::uint64_t>(size), nullptr);
 }
 
-TRunVerdict VerdictOf(bool valid, std::string_view lastMessage) {
+TRunVerdict VerdictOf(bool valid, const TMessageList& messages) {
     if (!valid) return TRunVerdict::Invalid;
-    return SignalsWarnings(lastMessage) ? TRunVerdict::ValidWithWarnings : TRunVerdict::Valid;
+    return HasWarnings(messages) ? TRunVerdict::ValidWithWarnings : TRunVerdict::Valid;
 }
 
 }  // namespace
@@ -188,10 +177,9 @@ TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request
     if (schemas.size() > 1)
         if (const auto failure = AddLeadingSchemas(reader, schemas.first(schemas.size() - 1))) {
             if (auto cancelled = CancelledBeforeReading(request, shownName)) return std::move(*cancelled);
-            return NoDocument(*failure, request, shownName);
+            return NoDocument(DescribedFailure(failure, {}, request, shownName));
         }
 
-    const CauseListener listener(reader);
     // A reader that served an earlier file still holds that file's list;
     // "no document read" must mean this run's document.
     reader.Validator->Messages.reset();
@@ -216,12 +204,12 @@ TRunOutcome ValidateAndReport(TXMLFileReader& reader, const TRunRequest& request
     // A document read only in part has no verdict, whatever was read of it.
     if (!validator.Messages || reader.DocumentUnread) {
         if (auto cancelled = CancelledBeforeReading(request, shownName)) return std::move(*cancelled);
-        return NoDocument(listener.Cause(), request, shownName);
+        return NoDocument(DescribedFailure(reader.LastFailure, reader.ContentHandler->LastError, request, shownName));
     }
 
     TRunOutcome outcome;
-    outcome.Verdict = VerdictOf(valid, validator.LastMessage);
-    outcome.Report = BuildReport(shownName, valid, *validator.Messages, validator.LastMessage);
+    outcome.Verdict = VerdictOf(valid, *validator.Messages);
+    outcome.Report = BuildReport(shownName, valid, *validator.Messages, &outcome.MessageSpans);
     outcome.Messages = validator.Messages;
     reader.FileName.clear();
     reader.Parse();

@@ -47,6 +47,24 @@ struct TRunRequest {
     ostrel::FetchChoice Fetch = {};
 };
 
+// What kind of failure kept a run from reading its document, for front
+// ends that act on it.
+enum class FailureCode {
+    None,                // the run read its document, or was cancelled
+    DocumentUnreadable,  // the document could not be opened
+    Other,               // anything else: the schema, the parser, the memory limit, ...
+};
+
+struct RunFailure {
+    FailureCode Code = FailureCode::None;
+    // Why, on one line, as the failure report gives it.
+    std::string Text;
+    // For DocumentUnreadable: the system's error number (ENOENT, EACCES,
+    // EISDIR for a folder); 0 for a path that names something other than a
+    // regular file (a FIFO, a device).
+    int SystemError = 0;
+};
+
 struct TRunOutcome {
     TRunVerdict Verdict = TRunVerdict::Failed;
     // The report text, CR LF line breaks.
@@ -54,8 +72,11 @@ struct TRunOutcome {
     // Every message of the document, in arrival order; null when no
     // document was read.
     std::shared_ptr<const TMessageList> Messages;
-    // For a run that read no document: why, on one line.
-    std::string FailureReason;
+    // Where each entry of Messages sits in Report, in the same order; empty
+    // when the report lists none (a valid document without warnings).
+    std::vector<MessageSpan> MessageSpans;
+    // For a run that read no document: why.
+    RunFailure Failure;
     // Whether the run was cancelled; such a run's verdict is Failed, and its
     // report and messages tell what was found until then.
     bool Cancelled = false;

@@ -92,9 +92,12 @@ std::string TMessageList::Text() const {
     return joined;
 }
 
-void TMessageList::AppendText(std::string& out) const {
+void TMessageList::AppendText(std::string& out, std::vector<MessageSpan>* spans) const {
+    if (spans) spans->reserve(spans->size() + entries_.size());
     for (const TMessageDetail& entry : entries_) {
+        const std::size_t start = out.size();
         out += FormattedText(entry);
+        if (spans) spans->push_back({start, out.size()});
         out += kLineBreak;
     }
 }
@@ -113,5 +116,6 @@ std::size_t TMessageList::HeldBytes() const {
 
 // The parser charges each message it reports to the run's budget; what the
 // list keeps for it must not cost more: the entry (with room the list's
-// growth keeps), its message, and its text in the report made from the list.
-static_assert(2 * sizeof(TMessageDetail) + kFrameBytes <= kReportedMessageBytes);
+// growth keeps), its message, and its text and span in the report made from
+// the list.
+static_assert(2 * sizeof(TMessageDetail) + kFrameBytes + sizeof(MessageSpan) <= kReportedMessageBytes);

@@ -46,6 +46,14 @@ struct TMessageDetail {
 TMessageDetail MakeMessageDetail(TMessageKind kind, std::int32_t line, std::int32_t column, HRESULT code,
                                  std::string message, std::string_view elementPath);
 
+// Where a listed message sits in a text that holds it: its first character
+// and one past its last, its line break left out. In a report these are
+// byte offsets; a front end that shows the report counts them as it shows it.
+struct MessageSpan {
+    std::size_t Start = 0;
+    std::size_t End = 0;
+};
+
 // The texts of the three reports, as the window shows them.
 std::string FormatValidationError(std::int32_t line, std::string_view message);
 std::string FormatValidationFatalError(HRESULT code, std::string_view message, std::int32_t line,
@@ -76,8 +84,9 @@ public:
     std::string Text() const;
     // The same appended to `out`, and its length (at least, with room for a
     // line about the errors not recorded), for a caller that makes room
-    // for it once.
-    void AppendText(std::string& out) const;
+    // for it once. With `spans`, where each entry's text lands in `out` is
+    // added to it, one span per entry in order.
+    void AppendText(std::string& out, std::vector<MessageSpan>* spans = nullptr) const;
     std::size_t TextSize() const;
     // What the entries hold of the heap, near enough to charge to a budget.
     std::size_t HeldBytes() const;

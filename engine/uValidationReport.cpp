@@ -7,17 +7,15 @@ constexpr std::string_view kLineBreak = "\r\n";
 // Enough for a report's text around the path and the messages.
 constexpr std::size_t kReportFrameBytes = 128;
 
-bool IsBlank(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) > 32) return false;
-    return true;
-}
-
-// The hook's text is the failure's message, " - " and the element hook's
-// last error, which is usually empty.
-std::string CauseOnOneLine(std::string_view cause) {
-    std::string line(cause);
-    if (line.ends_with(" - ")) line.resize(line.size() - 3);
+// The failure's text, with the element hook's last error after " - " when
+// it left one, as the reader's error hook tells them; line breaks become
+// spaces.
+std::string CauseOnOneLine(std::string_view failure, std::string_view hookError) {
+    std::string line(failure);
+    if (!hookError.empty()) {
+        line += " - ";
+        line += hookError;
+    }
     for (char& c : line)
         if (c == '\r' || c == '\n') c = ' ';
     return line;
@@ -25,7 +23,11 @@ std::string CauseOnOneLine(std::string_view cause) {
 
 }  // namespace
 
-bool SignalsWarnings(std::string_view lastMessage) { return !IsBlank(lastMessage); }
+bool HasWarnings(const TMessageList& messages) {
+    for (std::size_t i = 0; i < messages.Count(); ++i)
+        if (messages.Detail(i).Kind == TMessageKind::Warning) return true;
+    return false;
+}
 
 std::size_t CountErrors(const TMessageList& messages) {
     std::size_t count = messages.UnrecordedErrors();
@@ -43,8 +45,8 @@ std::string UnrecordedNotice(const TMessageList& messages) {
 namespace {
 
 // The list's texts, and the notice of the errors it could not hold.
-void AppendMessages(std::string& report, const TMessageList& messages) {
-    messages.AppendText(report);
+void AppendMessages(std::string& report, const TMessageList& messages, std::vector<MessageSpan>* spans) {
+    messages.AppendText(report, spans);
     if (messages.UnrecordedErrors() == 0) return;
     report += UnrecordedNotice(messages);
     report += kLineBreak;
@@ -53,26 +55,27 @@ void AppendMessages(std::string& report, const TMessageList& messages) {
 }  // namespace
 
 std::string BuildReport(std::string_view xmlPath, bool valid, const TMessageList& messages,
-                        std::string_view lastMessage) {
-    const bool listsMessages = !valid || SignalsWarnings(lastMessage);
+                        std::vector<MessageSpan>* spans) {
+    const bool warned = valid && HasWarnings(messages);
+    const bool listsMessages = !valid || warned;
     std::string report;
     // Room for everything at once: a report of many errors is tens of
     // megabytes, and each growth would copy it again.
     report.reserve(kReportFrameBytes + xmlPath.size() + (listsMessages ? messages.TextSize() : 0));
     report += "The XML File, ";
     report += xmlPath;
-    if (valid && SignalsWarnings(lastMessage)) {
+    if (warned) {
         report += ", is VALID, but contains WARNINGS.";
         report += kLineBreak;
         report += kLineBreak;
-        messages.AppendText(report);
+        messages.AppendText(report, spans);
     } else if (valid) {
         report += ", is VALID.";
     } else {
         report += ", is INVALID.";
         report += kLineBreak;
         report += kLineBreak;
-        AppendMessages(report, messages);
+        AppendMessages(report, messages, spans);
         report += kLineBreak;
         report += kLineBreak;
         report += "Num of errors: ";
@@ -82,7 +85,7 @@ std::string BuildReport(std::string_view xmlPath, bool valid, const TMessageList
 }
 
 std::string BuildCancelledReport(std::string_view xmlPath, std::uint64_t bytesRead, std::uint64_t totalBytes,
-                                 const TMessageList& messages) {
+                                 const TMessageList& messages, std::vector<MessageSpan>* spans) {
     std::string report;
     report.reserve(kReportFrameBytes + xmlPath.size() + messages.TextSize());
     report += "Validation of the XML File, ";
@@ -96,7 +99,7 @@ std::string BuildCancelledReport(std::string_view xmlPath, std::uint64_t bytesRe
     report += " errors found so far:";
     report += kLineBreak;
     report += kLineBreak;
-    AppendMessages(report, messages);
+    AppendMessages(report, messages, spans);
     return report;
 }
 
@@ -107,8 +110,8 @@ std::string BuildFailureReport(std::string_view reason) {
     return report;
 }
 
-std::string NoDocumentReason(std::string_view cause) {
-    const std::string detail = CauseOnOneLine(cause);
+std::string NoDocumentReason(std::string_view failure, std::string_view hookError) {
+    const std::string detail = CauseOnOneLine(failure, hookError);
     if (detail.empty()) return "No XML document was read.";
     return "No XML document was read: " + detail;
 }

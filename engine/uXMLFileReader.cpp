@@ -66,13 +66,17 @@ void TXMLFileReader::UseCatalogs(ostrel::LoadedCatalogs Catalogs) {
 bool TXMLFileReader::Validate(std::string_view SchemaPath) {
     bool Result = false;
     ContentHandler->LastError.clear();
+    LastFailure.reset();
     Validating = true;
     ResetOnExit validating{Validating};
-    const auto failure = FailureOf([&] {
+    auto failure = TrappedFailureOf([&] {
         if (!FreshReader) ReplaceParser();
         RunValidation(SchemaPath, Result);
     });
-    if (failure) DoParseError(Exception(*failure));
+    if (failure) {
+        LastFailure = std::move(failure);
+        DoParseError(Exception(LastFailure->Message));
+    }
     return Result;
 }
 
@@ -109,9 +113,10 @@ bool TXMLFileReader::Parse() {
     ContentHandler->LastError.clear();
     DocumentUnread = false;
     Cancelled = false;
-    const auto failure = FailureOf([&] {
+    LastFailure.reset();
+    auto failure = TrappedFailureOf([&] {
         if (MaxMemory > 0)
-            OleCheck(Parser().putProperty(kPropertyMaxMemory, Variant::FromText(ToWide(std::to_string(MaxMemory)))));
+            OleCheck(Parser().putProperty(kPropertyMaxMemory, Variant::FromNumber(MaxMemory)));
         // Put every time: a replaced parser must not miss it, nor keep an old one.
         OleCheck(Parser().putProperty(kPropertyRunObserver,
                                       RunObserver ? Variant::FromObject(RunObserver.get()) : Variant()));
@@ -131,7 +136,10 @@ bool TXMLFileReader::Parse() {
         OleCheck(status);
         Result = true;
     });
-    if (failure && !FileName.empty()) DoParseError(Exception(*failure));
+    if (failure && !FileName.empty()) {
+        LastFailure = std::move(failure);
+        DoParseError(Exception(LastFailure->Message));
+    }
     return Result;
 }
 

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "Catalogs.h"
 #include "MSXML6_TLB.h"
 #include "OstrelParser.h"
+#include "com/FailureTrap.h"
 #include "com/OleErrors.h"
 #include "uXMLSAXContentHandler.h"
 #include "uXMLSAXValidator.h"
@@ -38,6 +40,10 @@ public:
     // Set by every Parse: whether the observer stopped it. A cancel is the
     // user's choice, so DoParseError does not hear of it.
     bool Cancelled = false;
+    // Set by every Validate and Parse: the failure that ended it, as
+    // DoParseError heard of it (the status the parser gave, the text); none
+    // when none did. The element hook's own LastError stays apart from it.
+    std::optional<TrappedFailure> LastFailure;
 
     TXMLFileReader();
     virtual ~TXMLFileReader();

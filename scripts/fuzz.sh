@@ -13,6 +13,9 @@ scripts/setup.sh build fuzz
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DOSTREL_FUZZ=ON -DOSTREL_SANITIZE=ON -DOSTREL_BUILD_UI=OFF -DOSTREL_BUILD_TESTS=OFF >/dev/null
 cmake --build build/fuzz --target "${targets[@]}"
+# Fuzzing is guided by coverage: a source built without the instrumentation
+# would be explored blind, so refuse to fuzz until every source has it.
+scripts/check-fuzz-instrumentation.sh build/fuzz
 
 for target in "${targets[@]}"; do
   corpus="build/fuzz/corpus-$target"

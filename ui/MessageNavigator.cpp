@@ -5,21 +5,25 @@
 #include <QPlainTextEdit>
 #include <QShortcut>
 
+namespace {
+
+std::size_t PositionOf(const QTextCursor& cursor) { return static_cast<std::size_t>(cursor.position()); }
+
+}  // namespace
+
 TMessageNavigator::TMessageNavigator(QPlainTextEdit* box, QWidget* window)
     : QObject(box), box_(box), viewport_(box->viewport()) {
     box->installEventFilter(this);
     viewport_->installEventFilter(this);
-    connect(box->document(), &QTextDocument::contentsChanged, this, [this] { spots_.reset(); });
+    // Any other text put into the box has no messages of its own.
+    connect(box->document(), &QTextDocument::contentsChanged, this, [this] { spots_ = {}; });
     auto* next = new QShortcut(QKeySequence(Qt::Key_F8), window);
     auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), window);
     connect(next, &QShortcut::activated, this, &TMessageNavigator::StepToNext);
     connect(previous, &QShortcut::activated, this, &TMessageNavigator::StepToPrevious);
 }
 
-const std::vector<TMessageSpot>& TMessageNavigator::Spots() {
-    if (!spots_) spots_ = FindMessageSpots(box_->document()->toPlainText());
-    return *spots_;
-}
+void TMessageNavigator::UseMessages(MessageSpots spots) { spots_ = std::move(spots); }
 
 bool TMessageNavigator::eventFilter(QObject* watched, QEvent* event) {
     if (watched == box_ && event->type() == QEvent::KeyPress) {
@@ -33,7 +37,7 @@ bool TMessageNavigator::eventFilter(QObject* watched, QEvent* event) {
         if (click->button() != Qt::LeftButton) return false;
         // Elsewhere a double click selects a word, as it always has.
         const QTextCursor clicked = box_->cursorForPosition(click->position().toPoint());
-        if (!MessageAt(Spots(), clicked.position())) return false;
+        if (!spots_.At(PositionOf(clicked))) return false;
         box_->setTextCursor(clicked);
         ChooseAtCursor();
         return true;
@@ -42,32 +46,32 @@ bool TMessageNavigator::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMessageNavigator::ChooseAtCursor() {
-    const auto message = MessageAt(Spots(), box_->textCursor().position());
+    const auto message = spots_.At(PositionOf(box_->textCursor()));
     if (!message) return;
     Select(*message);
-    emit Chosen(Spots()[*message]);
+    emit Chosen(spots_.Message(*message));
 }
 
 void TMessageNavigator::StepToNext() {
-    const auto message = MessageAfter(Spots(), box_->textCursor().position());
+    const auto message = spots_.After(PositionOf(box_->textCursor()));
     if (!message) return;
     Select(*message);
-    emit Stepped(Spots()[*message]);
+    emit Stepped(spots_.Message(*message));
 }
 
 void TMessageNavigator::StepToPrevious() {
-    const auto message = MessageBefore(Spots(), box_->textCursor().position());
+    const auto message = spots_.Before(PositionOf(box_->textCursor()));
     if (!message) return;
     Select(*message);
-    emit Stepped(Spots()[*message]);
+    emit Stepped(spots_.Message(*message));
 }
 
 // The cursor stays at the message's start, so the steps count from there.
 void TMessageNavigator::Select(std::size_t message) {
-    const TMessageSpot& spot = Spots()[message];
+    const MessageSpan& span = spots_.Span(message);
     QTextCursor cursor = box_->textCursor();
-    cursor.setPosition(spot.End);
-    cursor.setPosition(spot.Start, QTextCursor::KeepAnchor);
+    cursor.setPosition(static_cast<int>(span.End));
+    cursor.setPosition(static_cast<int>(span.Start), QTextCursor::KeepAnchor);
     box_->setTextCursor(cursor);
     box_->ensureCursorVisible();
 }

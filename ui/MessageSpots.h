@@ -1,28 +1,36 @@
-// Where the messages of a report sit in the report box, and which spot of
-// the XML file each one names. A message begins with "XML Validation ";
-// its line is given as "(Line: N)" on its first line, or as "Line: N
-// Column: M" on a line of its own (fatal errors and warnings); the element
-// path, when the message has one, comes first in its text.
+// The messages of the report in the report box, as the run found them
+// (line, column, element path, kind), and where each one sits in the box.
+// The report's text is only shown: nothing here reads its wording.
 #pragma once
 
-#include <QString>
+#include <cstddef>
+#include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
-struct TMessageSpot {
-    qsizetype Start = 0;  // first character of the message in the report text
-    qsizetype End = 0;    // one past its last character
-    int Line = 0;         // 0: the message names no line
-    int Column = 0;       // 0: the message names no column
-    QString Path;         // the element path, or empty
+#include "uMessageList.h"
+
+class MessageSpots {
+public:
+    MessageSpots() = default;
+    // `messages` as the run kept them; `spans` where each one sits in the
+    // report box (positions as the box counts them), one per entry in order.
+    MessageSpots(std::shared_ptr<const TMessageList> messages, std::vector<MessageSpan> spans);
+
+    std::size_t Count() const { return spans_.size(); }
+    const TMessageDetail& Message(std::size_t index) const { return messages_->Detail(index); }
+    const MessageSpan& Span(std::size_t index) const { return spans_[index]; }
+
+    // The message that holds `position` (the end of its last line
+    // included), if any.
+    std::optional<std::size_t> At(std::size_t position) const;
+    // The first message that begins after `position` / the last one that
+    // begins before it; none at the ends.
+    std::optional<std::size_t> After(std::size_t position) const;
+    std::optional<std::size_t> Before(std::size_t position) const;
+
+private:
+    std::shared_ptr<const TMessageList> messages_;
+    std::vector<MessageSpan> spans_;
 };
-
-// The messages of a report as the report box holds it (one character per
-// line break, as QTextDocument positions count), in report order.
-std::vector<TMessageSpot> FindMessageSpots(const QString& report);
-
-// Index of the message that holds `position`, if any.
-std::optional<std::size_t> MessageAt(const std::vector<TMessageSpot>& spots, qsizetype position);
-// The first message after `position` / the last one before it; none at the ends.
-std::optional<std::size_t> MessageAfter(const std::vector<TMessageSpot>& spots, qsizetype position);
-std::optional<std::size_t> MessageBefore(const std::vector<TMessageSpot>& spots, qsizetype position);

@@ -7,7 +7,11 @@
 #pragma once
 
 #include <QString>
+#include <span>
 #include <string_view>
+#include <vector>
+
+#include "uMessageList.h"
 
 // Reports of up to this many lines keep a paragraph a line, as any text
 // put into the box has (so a triple click selects one line).
@@ -17,3 +21,8 @@ inline constexpr qsizetype kLinesPerParagraph = 32;
 
 // The UTF-8 report as text for the report box.
 QString ReportForDisplay(std::string_view report);
+
+// Where `spans`, byte offsets into the UTF-8 `report` in increasing order,
+// land in the box's text made of it: one position per UTF-16 unit, one per
+// line break (a CR LF pair is one), as the box counts them.
+std::vector<MessageSpan> SpansForDisplay(std::string_view report, std::span<const MessageSpan> spans);

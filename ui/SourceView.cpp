@@ -110,16 +110,18 @@ TLineIndex& TSourceView::IndexFor(const std::filesystem::path& file) {
 }
 
 void TSourceView::ShowSpot(const std::filesystem::path& file, const std::optional<TFileStamp>& validated,
-                           const TMessageSpot& spot) {
+                           const TMessageDetail& message) {
     setWindowTitle(QStringLiteral("Source - %1").arg(QString::fromStdString(file.string())));
-    lblElementPath->setText(spot.Path.isEmpty() ? QStringLiteral("(the message names no element)") : spot.Path);
+    const std::string_view path = message.ElementPath();
+    lblElementPath->setText(path.empty() ? QStringLiteral("(the message names no element)")
+                                         : QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
     try {
         TLineIndex& index = IndexFor(file);
-        const auto line = static_cast<std::uint64_t>(std::max(spot.Line, 1));
+        const auto line = static_cast<std::uint64_t>(std::max(message.Line, 1));
         const TLineIndex::TLines lines =
             index.Read(line > kContextLines ? line - kContextLines : 1, 2 * kContextLines + 1);
         ShowLines(lines);
-        MarkSpot(lines, spot);
+        MarkSpot(lines, message);
         ShowFileState(file, validated);
     } catch (const std::system_error& failure) {
         ShowFailure(QString::fromLocal8Bit(failure.what()));
@@ -134,12 +136,12 @@ void TSourceView::ShowLines(const TLineIndex::TLines& lines) {
     meSource->SetFirstNumber(lines.First);
 }
 
-void TSourceView::MarkSpot(const TLineIndex::TLines& lines, const TMessageSpot& spot) {
+void TSourceView::MarkSpot(const TLineIndex::TLines& lines, const TMessageDetail& message) {
     markedText_.clear();
-    const auto wanted = static_cast<std::uint64_t>(std::max(spot.Line, 1));
+    const auto wanted = static_cast<std::uint64_t>(std::max(message.Line, 1));
     const std::uint64_t last = lines.First + lines.Lines.size() - 1;
     if (lines.Lines.empty() || wanted > last) {
-        lblPosition->setText(QStringLiteral("Line %1 is past the end of the file").arg(spot.Line));
+        lblPosition->setText(QStringLiteral("Line %1 is past the end of the file").arg(message.Line));
         meSource->setExtraSelections({});
         return;
     }
@@ -150,16 +152,16 @@ void TSourceView::MarkSpot(const TLineIndex::TLines& lines, const TMessageSpot& 
     lineMark.format.setProperty(QTextFormat::FullWidthSelection, true);
     marks.append(lineMark);
 
-    const int column = std::min(spot.Column, block.length());
+    const int column = std::min(message.Column, block.length());
     if (column > 0) {
         cursor.setPosition(block.position() + column - 1);
         QTextCursor marked = cursor;
         marked.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
         markedText_ = marked.selectedText();
         marks.append(Highlight(marked, palette().highlight(), palette().highlightedText()));
-        lblPosition->setText(QStringLiteral("Line %1, column %2").arg(spot.Line).arg(spot.Column));
+        lblPosition->setText(QStringLiteral("Line %1, column %2").arg(message.Line).arg(message.Column));
     } else {
-        lblPosition->setText(QStringLiteral("Line %1").arg(spot.Line));
+        lblPosition->setText(QStringLiteral("Line %1").arg(message.Line));
     }
     meSource->setExtraSelections(marks);
     meSource->setTextCursor(cursor);

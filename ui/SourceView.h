@@ -13,7 +13,7 @@
 
 #include "FileStamp.h"
 #include "LineIndex.h"
-#include "MessageSpots.h"
+#include "uMessageList.h"
 
 class QLabel;
 class QPushButton;
@@ -28,10 +28,10 @@ public:
 
     explicit TSourceView(QWidget* parent = nullptr);
 
-    // Shows `spot` in `file`; `validated` is the file's stamp when it was
-    // validated.
+    // Shows the spot `message` names in `file`; `validated` is the file's
+    // stamp when it was validated.
     void ShowSpot(const std::filesystem::path& file, const std::optional<TFileStamp>& validated,
-                  const TMessageSpot& spot);
+                  const TMessageDetail& message);
 
     // What the view shows now.
     std::uint64_t CurrentLine() const;
@@ -55,7 +55,7 @@ private:
     void BuildControls();
     TLineIndex& IndexFor(const std::filesystem::path& file);
     void ShowLines(const TLineIndex::TLines& lines);
-    void MarkSpot(const TLineIndex::TLines& lines, const TMessageSpot& spot);
+    void MarkSpot(const TLineIndex::TLines& lines, const TMessageDetail& message);
     void ShowFileState(const std::filesystem::path& file, const std::optional<TFileStamp>& validated);
     void ShowFailure(const QString& reason);
 

@@ -162,21 +162,21 @@ void TOstrelMain::SetUpRunControls() {
     cancelKey_->setEnabled(false);
 }
 
-void TOstrelMain::ShowMessageSpot(const TMessageSpot& spot) {
+void TOstrelMain::ShowMessageSpot(const TMessageDetail& message) {
     if (validatedFile_.empty()) return;
     if (!dlgSource) {
         dlgSource = new TSourceView(this);
         connect(dlgSource, &TSourceView::NextMessageWanted, Navigator, &TMessageNavigator::StepToNext);
         connect(dlgSource, &TSourceView::PreviousMessageWanted, Navigator, &TMessageNavigator::StepToPrevious);
     }
-    dlgSource->ShowSpot(validatedFile_, validatedStamp_, spot);
+    dlgSource->ShowSpot(validatedFile_, validatedStamp_, message);
     dlgSource->show();
     dlgSource->raise();
     dlgSource->activateWindow();
 }
 
-void TOstrelMain::FollowMessageSpot(const TMessageSpot& spot) {
-    if (dlgSource && dlgSource->isVisible()) dlgSource->ShowSpot(validatedFile_, validatedStamp_, spot);
+void TOstrelMain::FollowMessageSpot(const TMessageDetail& message) {
+    if (dlgSource && dlgSource->isVisible()) dlgSource->ShowSpot(validatedFile_, validatedStamp_, message);
 }
 
 void TOstrelMain::FormCreate() {
@@ -225,26 +225,37 @@ void TOstrelMain::bbtValidateClick() {
     const std::string schemaPath = PathOfText(edXMLSchemaFile->text());
     // The spots it showed belong to the report that is being replaced.
     if (dlgSource) dlgSource->hide();
-    std::string report;
+    TRunOutcome outcome;
     {
         const TCursorOverride busy(Qt::BusyCursor);
-        report = RunValidation(xmlPath, schemaPath);
+        outcome = ValidationOutcome(xmlPath, schemaPath);
     }
-    ShowReport(report);
+    ShowOutcome(outcome);
 }
 
 void TOstrelMain::ShowReport(std::string_view report) { meDetail->setPlainText(ReportForDisplay(report)); }
 
+void TOstrelMain::ShowOutcome(const TRunOutcome& outcome) {
+    ShowReport(outcome.Report);
+    Navigator->UseMessages(MessageSpots(outcome.Messages, SpansForDisplay(outcome.Report, outcome.MessageSpans)));
+}
+
 std::string TOstrelMain::RunValidation(const std::string& xmlPath, const std::string& schemaPath) {
-    std::string report;
-    if (const auto failure = FailureOf([&] { report = CheckedValidation(xmlPath, schemaPath); }))
-        return BuildFailureReport(*failure);
-    return report;
+    return ValidationOutcome(xmlPath, schemaPath).Report;
+}
+
+TRunOutcome TOstrelMain::ValidationOutcome(const std::string& xmlPath, const std::string& schemaPath) {
+    TRunOutcome outcome;
+    if (const auto failure = FailureOf([&] { outcome = CheckedValidation(xmlPath, schemaPath); })) {
+        outcome = TRunOutcome{};
+        outcome.Report = BuildFailureReport(*failure);
+    }
+    return outcome;
 }
 
 // Whatever this throws ends the run with the failure report. A reader that
 // cannot be built leaves the window without one; the next run tries again.
-std::string TOstrelMain::CheckedValidation(const std::string& xmlPath, const std::string& schemaPath) {
+TRunOutcome TOstrelMain::CheckedValidation(const std::string& xmlPath, const std::string& schemaPath) {
     // The reader belongs to the run that is going until it ends.
     if (Validating()) return {};
     run_.Settle();
@@ -264,17 +275,17 @@ std::string TOstrelMain::CheckedValidation(const std::string& xmlPath, const std
     return RunInBackground(xmlPath, schemaPath);
 }
 
-std::string TOstrelMain::RunInBackground(const std::string& xmlPath, const std::string& schemaPath) {
+TRunOutcome TOstrelMain::RunInBackground(const std::string& xmlPath, const std::string& schemaPath) {
     TRunRequest request;
     request.DocumentPath = xmlPath;
     request.SchemaPaths.push_back(schemaPath);
     // Off at every start: the network is used only when asked for in this session.
     request.Fetch.enabled = miFetchRemoteSchemas1->isChecked();
     ShowRunning(true);
-    std::string report = run_.RunToEnd(*FileReader, std::move(request)).Report;
+    TRunOutcome outcome = run_.RunToEnd(*FileReader, std::move(request));
     ShowRunning(false);
     if (std::exchange(closeAfterRun_, false)) QTimer::singleShot(0, this, &QWidget::close);
-    return report;
+    return outcome;
 }
 
 void TOstrelMain::CancelValidation() {

@@ -11,7 +11,6 @@
 
 #include "BackgroundRun.h"
 #include "FileStamp.h"
-#include "MessageSpots.h"
 #include "StartRequest.h"
 #include "ui_VOstrel.h"
 #include "uXMLFileReader.h"
@@ -47,8 +46,11 @@ public:
     // One run on a new reader; gives the report, or an empty text when a
     // path was refused (the user has been told why in a box).
     std::string RunValidation(const std::string& xmlPath, const std::string& schemaPath);
-    // Puts a report into the report box, replacing what it held.
+    // Puts a report into the report box, replacing what it held; a report
+    // alone has no messages to step through.
     void ShowReport(std::string_view report);
+    // The same for a run's report, with its messages to step through.
+    void ShowOutcome(const TRunOutcome& outcome);
     // Whether a run is going; the window's event loop keeps turning meanwhile.
     bool Validating() const { return run_.Running(); }
     // Stops the run that is going; its report says it was cancelled.
@@ -69,9 +71,9 @@ public slots:
     void miAbout1Click();
     void miExit1Click();
     // Opens the source view at the message's spot.
-    void ShowMessageSpot(const TMessageSpot& spot);
+    void ShowMessageSpot(const TMessageDetail& message);
     // Moves an open source view to the message's spot.
-    void FollowMessageSpot(const TMessageSpot& spot);
+    void FollowMessageSpot(const TMessageDetail& message);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -83,11 +85,12 @@ private:
     void SetUpDialogs();
     void ConnectHandlers();
     void SetUpMessageNavigation();
-    std::string CheckedValidation(const std::string& xmlPath, const std::string& schemaPath);
+    TRunOutcome ValidationOutcome(const std::string& xmlPath, const std::string& schemaPath);
+    TRunOutcome CheckedValidation(const std::string& xmlPath, const std::string& schemaPath);
     void RefusePath(const char* message);
     void FillBoxesAtStart();
     void SetUpRunControls();
-    std::string RunInBackground(const std::string& xmlPath, const std::string& schemaPath);
+    TRunOutcome RunInBackground(const std::string& xmlPath, const std::string& schemaPath);
     void ShowRunning(bool running);
     void ShowProgress();
 

@@ -16,7 +16,7 @@
 //   0xC00C4008       a schema that cannot be loaded
 //   0xC00C4009       a feature or property the reader does not know
 //   0xC00C400A       a document nested deeper than the parser allows
-//   0xC00C400B       a schema whose occurrence bounds the parser cannot afford
+//   0xC00C400B       a schema with an occurrence bound the parser cannot hold
 //   0xC00C400C       a file that could not be read to its end
 //   0xC00C400D       a parse that needs more memory than its budget
 //   0xC00C400E       a parse stopped because its run was cancelled
@@ -24,6 +24,9 @@
 //   0xC00C4010       an external entity that is not read
 //   0xC00C4011       a schema document left out of the schema set (a warning)
 //   0xC00C4012       errors found after a run's message list was full
+//   0xC00C5000 + n   a parse's document that cannot be opened   the system's
+//                    error number n (EISDIR for a folder, 0 for a path that
+//                    names no regular file: a FIFO, a device)
 #pragma once
 
 #include <cstdint>
@@ -54,5 +57,13 @@ constexpr HRESULT kInternal = MakeStatus(0xC00C400F);
 constexpr HRESULT kEntityNotRead = MakeStatus(0xC00C4010);
 constexpr HRESULT kDocumentLeftOut = MakeStatus(0xC00C4011);
 constexpr HRESULT kMessagesUnrecorded = MakeStatus(0xC00C4012);
+
+constexpr HRESULT kDocumentNotOpenedBase = MakeStatus(0xC00C5000);
+// The number part holds error numbers up to this one.
+constexpr int kMostOpenErrorNumber = 0xFFF;
+
+constexpr HRESULT DocumentNotOpened(int error) {
+    return kDocumentNotOpenedBase + (error > 0 && error <= kMostOpenErrorNumber ? error : 0);
+}
 
 }  // namespace ostrel::codes

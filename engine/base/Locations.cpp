@@ -1,130 +1,98 @@
 #include "Locations.h"
 
 #include <cctype>
-#include <vector>
+#include <climits>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+#include <libxml/uri.h>
+#include <libxml/xmlmemory.h>
 
 namespace ostrel {
 namespace {
 
-std::size_t SchemeLength(std::string_view location) {
-    if (location.empty() || !std::isalpha(static_cast<unsigned char>(location[0]))) return 0;
-    for (std::size_t i = 1; i < location.size(); ++i) {
-        const char c = location[i];
-        if (c == ':') return i >= 2 ? i : 0;  // one letter would be a drive, not a scheme
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
-            return 0;
-    }
-    return 0;
+struct LibraryFree {
+    void operator()(void* text) const { xmlFree(text); }
+};
+using LibraryText = std::unique_ptr<char, LibraryFree>;
+using ParsedUri = std::unique_ptr<xmlURI, decltype(&xmlFreeURI)>;
+
+const xmlChar* AsXml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
+LibraryText Taken(xmlChar* text) {
+    if (!text) throw std::bad_alloc();
+    return LibraryText(reinterpret_cast<char*>(text));
 }
 
-bool HasFileScheme(std::string_view location) {
-    const std::size_t length = SchemeLength(location);
-    if (length != 4) return false;
-    std::string scheme(location.substr(0, 4));
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return scheme == "file";
+// The characters that give a URI its parts, kept as written when a location
+// is handed to libxml2; brackets only around an IPv6 host.
+constexpr const char* kDelimiters = ":/?#@!$&'()*+,;=";
+constexpr const char* kDelimitersAndBrackets = ":/?#@!$&'()*+,;=[]";
+// A file: URL names a file, and a file name may hold '?' and '#'.
+constexpr const char* kFileUrlDelimiters = ":/@!$&'()*+,;=";
+
+// libxml2's parser refuses what file names and sloppy documents hold (a
+// space, a byte that is not ASCII, a lone '%', a '[' in a path). Those bytes,
+// and every '%', are escaped before a location is handed to it, and what it
+// gives back is decoded once: the parts then read exactly as written, the
+// escapes a location holds included.
+std::string Escaped(std::string_view text, const char* kept) {
+    const std::string copy(text);
+    return Taken(xmlURIEscapeStr(AsXml(copy.c_str()), AsXml(kept))).get();
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+ParsedUri ParsedAs(const std::string& escaped) { return ParsedUri(xmlParseURI(escaped.c_str()), xmlFreeURI); }
+
+// `location` escaped as libxml2 parses it, or nothing when its parts are
+// not a URI's (a port that is not a number, say).
+std::optional<std::string> EscapedForParser(std::string_view location, const char* kept = kDelimiters) {
+    if (std::string escaped = Escaped(location, kept); ParsedAs(escaped)) return escaped;
+    // An IPv6 host is written in brackets, which a path may not hold as they are.
+    if (kept != kDelimiters) return std::nullopt;
+    if (std::string escaped = Escaped(location, kDelimitersAndBrackets); ParsedAs(escaped)) return escaped;
+    return std::nullopt;
 }
 
+// Its parts as written; null when it has none.
+ParsedUri Parsed(std::string_view location, const char* kept = kDelimiters) {
+    const auto escaped = EscapedForParser(location, kept);
+    return escaped ? ParsedAs(*escaped) : ParsedUri(nullptr, xmlFreeURI);
+}
+
+std::string Unescaped(std::string_view text) {
+    if (text.empty() || text.size() > INT_MAX) return std::string(text);
+    return Taken(reinterpret_cast<xmlChar*>(xmlURIUnescapeString(text.data(), static_cast<int>(text.size()), nullptr)))
+        .get();
+}
+
+// "%00" is kept as written: a NUL would end the name there, and another
+// file would be opened than the one named.
 std::string PercentDecoded(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = HexValue(text[i + 1]);
-            const int low = HexValue(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out.push_back(static_cast<char>(high * 16 + low));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
+    std::string decoded;
+    for (std::size_t at = 0;;) {
+        const std::size_t nul = text.find("%00", at);
+        decoded += Unescaped(text.substr(at, nul == std::string_view::npos ? std::string_view::npos : nul - at));
+        if (nul == std::string_view::npos) return decoded;
+        decoded += "%00";
+        at = nul + 3;
     }
-    return out;
 }
+
+// The location the parts make, written as they were.
+std::string Written(xmlURI& uri) { return PercentDecoded(Taken(xmlSaveUri(&uri)).get()); }
+
+bool HasFileScheme(std::string_view location) { return SchemeOf(location) == "file"; }
 
 // "file:///a/b", "file://localhost/a/b" and "file:/a/b" all name /a/b.
 std::string PathOfFileUrl(std::string_view url) {
-    std::string_view rest = url.substr(5);
-    if (rest.starts_with("//")) {
-        rest.remove_prefix(2);
-        const std::size_t slash = rest.find('/');
-        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
-    }
-    return PercentDecoded(rest);
+    const ParsedUri uri = Parsed(url, kFileUrlDelimiters);
+    return uri && uri->path ? PercentDecoded(uri->path) : std::string();
 }
 
 std::string FolderOf(std::string_view base) {
-    const std::string basePath = HasFileScheme(base) ? PathOfFileUrl(base) : std::string(base);
-    const std::size_t slash = basePath.rfind('/');
-    return slash == std::string::npos ? std::string() : basePath.substr(0, slash + 1);
-}
-
-
-struct UrlParts {
-    std::string_view scheme;     // without ':'
-    std::string_view authority;  // without "//"; empty when there is none
-    std::string_view path;
-    std::string_view rest;  // "?query#fragment", as written
-};
-
-UrlParts Split(std::string_view url) {
-    UrlParts parts;
-    const std::size_t colon = url.find(':');
-    parts.scheme = url.substr(0, colon);
-    std::string_view tail = url.substr(colon + 1);
-    if (tail.starts_with("//")) {
-        tail.remove_prefix(2);
-        const std::size_t end = tail.find_first_of("/?#");
-        parts.authority = tail.substr(0, end);
-        tail = end == std::string_view::npos ? std::string_view{} : tail.substr(end);
-    }
-    const std::size_t query = tail.find_first_of("?#");
-    parts.path = tail.substr(0, query);
-    parts.rest = query == std::string_view::npos ? std::string_view{} : tail.substr(query);
-    return parts;
-}
-
-// "/a/b/../c/./d" is "/a/c/d"; ".." never climbs above the root.
-std::string PathWithoutDotSegments(std::string_view path) {
-    std::vector<std::string_view> kept;
-    std::size_t at = path.starts_with('/') ? 1 : 0;
-    bool endsInFolder = false;
-    while (at <= path.size()) {
-        const std::size_t slash = path.find('/', at);
-        const std::string_view segment = path.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at);
-        endsInFolder = segment == "." || segment == "..";
-        if (segment == "..") {
-            if (!kept.empty()) kept.pop_back();
-        } else if (segment != ".") {
-            kept.push_back(segment);
-        }
-        if (slash == std::string_view::npos) break;
-        at = slash + 1;
-    }
-    std::string out;
-    for (const std::string_view segment : kept) {
-        out += '/';
-        out += segment;
-    }
-    if (endsInFolder || out.empty()) out += '/';
-    return out;
-}
-
-std::string Joined(std::string_view scheme, std::string_view authority, std::string_view path, std::string_view rest) {
-    std::string url(scheme);
-    url += "://";
-    url += authority;
-    url += PathWithoutDotSegments(path);
-    url += rest;
-    return url;
+    const std::string path = HasFileScheme(base) ? PathOfFileUrl(base) : std::string(base);
+    return std::filesystem::path(path).remove_filename().string();
 }
 
 // A "." written as %2E is the same "." (an unreserved character).
@@ -142,6 +110,51 @@ std::string WithDotsDecoded(std::string_view path) {
     return out;
 }
 
+// libxml2 folds an empty segment away as it takes dot segments out
+// ("/a//../x" is "/x" to it and "/a/x" to RFC 3986; "x//y" loses its "//"),
+// in xmlNormalizeURIPath and in xmlBuildURI: while it works, each empty
+// segment holds this byte, which no location handed to it holds.
+constexpr char kEmptySegment = '\x01';
+
+std::string WithEmptySegmentsMarked(std::string_view path) {
+    std::string marked;
+    for (const char c : path) {
+        if (c == '/' && !marked.empty() && marked.back() == '/') marked.push_back(kEmptySegment);
+        marked.push_back(c);
+    }
+    if (marked.ends_with('/')) marked.push_back(kEmptySegment);
+    return marked;
+}
+
+// `path` without dot segments; the root stays, where libxml2 leaves
+// nothing of "/..".
+std::string NormalizedPath(std::string_view path) {
+    std::string work = WithEmptySegmentsMarked(Escaped(path, "/"));
+    xmlNormalizeURIPath(work.data());
+    work.resize(std::char_traits<char>::length(work.c_str()));
+    std::erase(work, kEmptySegment);
+    if (!work.starts_with('/')) work.insert(0, "/");  // ".." never climbs above the root
+    return PercentDecoded(work);
+}
+
+void ReplacePath(xmlURI& uri, const std::string& path) {
+    xmlFree(uri.path);
+    uri.path = Taken(xmlStrdup(AsXml(path.c_str()))).release();
+}
+
+// The URI escaped, its empty segments marked, for xmlBuildURI.
+std::string MarkedForBuilding(xmlURI& uri) {
+    if (uri.path) ReplacePath(uri, WithEmptySegmentsMarked(uri.path));
+    return Taken(xmlSaveUri(&uri)).get();
+}
+
+std::string WithoutMarks(std::string built) {
+    constexpr std::string_view kEscapedMark = "%01";
+    for (std::size_t at = built.find(kEscapedMark); at != std::string::npos; at = built.find(kEscapedMark, at))
+        built.erase(at, kEscapedMark.size());
+    return built;
+}
+
 }  // namespace
 
 bool HasDotSegment(std::string_view path) {
@@ -157,29 +170,27 @@ bool HasDotSegment(std::string_view path) {
 }
 
 std::string WithoutDotSegments(std::string_view location) {
-    const std::string scheme = SchemeOf(location);
-    if (scheme.empty()) {
-        if (!location.starts_with('/')) return std::string(location);
-        const std::string path = WithDotsDecoded(location);
-        return HasDotSegment(path) ? PathWithoutDotSegments(path) : std::string(location);
-    }
-    const UrlParts parts = Split(location);
-    const std::string path = WithDotsDecoded(parts.path);
+    const ParsedUri uri = Parsed(location);
+    if (!uri || !uri->path) return std::string(location);
+    const std::string path = WithDotsDecoded(uri->path);
+    // Only a hierarchical path: with an authority or a scheme, it begins
+    // with '/' ("urn:x:../y" is a name).
     if (!path.starts_with('/') || !HasDotSegment(path)) return std::string(location);
-    if (location.substr(scheme.size() + 1).starts_with("//"))
-        return Joined(parts.scheme, parts.authority, path, parts.rest);
-    return std::string(parts.scheme) + ":" + PathWithoutDotSegments(path) + std::string(parts.rest);
+    ReplacePath(*uri, NormalizedPath(path));
+    return Written(*uri);
 }
 
+// Only the scheme is handed to libxml2: what follows it may be anything a
+// file name holds.
 std::string SchemeOf(std::string_view location) {
-    if (location.empty() || !std::isalpha(static_cast<unsigned char>(location[0]))) return {};
-    std::string scheme;
-    for (const char c : location) {
-        if (c == ':') return scheme;
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
-        scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    }
-    return {};
+    const std::size_t colon = location.find(':');
+    if (colon == std::string_view::npos) return {};
+    const std::string candidate(location.substr(0, colon + 1));
+    const ParsedUri uri(xmlParseURIRaw(candidate.c_str(), 1), xmlFreeURI);
+    if (!uri || !uri->scheme) return {};
+    std::string scheme(uri->scheme);
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme;
 }
 
 bool IsFetchableUrl(std::string_view location) {
@@ -187,35 +198,47 @@ bool IsFetchableUrl(std::string_view location) {
     return (scheme == "http" || scheme == "https") && location.substr(scheme.size()).starts_with("://");
 }
 
-std::string ResolveUrl(std::string_view base, std::string_view reference) {
+std::optional<std::string> ResolveUrl(std::string_view base, std::string_view reference) {
     if (!SchemeOf(reference).empty()) return std::string(reference);
-    const UrlParts from = Split(base);
-    if (reference.starts_with("//")) return std::string(from.scheme) + ":" + std::string(reference);
-    const std::size_t query = reference.find_first_of("?#");
-    const std::string_view path = reference.substr(0, query);
-    const std::string_view rest = query == std::string_view::npos ? std::string_view{} : reference.substr(query);
-    if (path.empty()) return Joined(from.scheme, from.authority, from.path, rest.empty() ? from.rest : rest);
-    if (path.starts_with('/')) return Joined(from.scheme, from.authority, path, rest);
-    const std::size_t slash = from.path.rfind('/');
-    const std::string folder = slash == std::string_view::npos ? "/" : std::string(from.path.substr(0, slash + 1));
-    return Joined(from.scheme, from.authority, folder + std::string(path), rest);
+    // A control byte is no part of a URL, and this one marks empty segments.
+    if (base.find(kEmptySegment) != std::string_view::npos || reference.find(kEmptySegment) != std::string_view::npos)
+        return std::nullopt;
+    const ParsedUri from = Parsed(base);
+    ParsedUri to = Parsed(reference);
+    // A first segment with a colon ("1a:b.xsd") is not a scheme; RFC 3986
+    // writes such a path with "./" before it.
+    if (!to && !reference.starts_with('/')) to = Parsed("./" + std::string(reference));
+    if (!from || !to) return std::nullopt;
+    const LibraryText built = Taken(xmlBuildURI(AsXml(MarkedForBuilding(*to).c_str()), AsXml(MarkedForBuilding(*from).c_str())));
+    // libxml2 leaves an absolute path ("/a/../b") and a "//host/a/../b" as
+    // written, and "%2E%2E" is a ".." too.
+    const ParsedUri uri = Parsed(WithoutDotSegments(PercentDecoded(WithoutMarks(built.get()))));
+    if (!uri) return std::nullopt;
+    // "../.." from "http://host/a/b" is the root, where libxml2 loses the '/'.
+    if (uri->server && !uri->path) ReplacePath(*uri, "/");
+    return Written(*uri);
 }
 
 // Only a URL with an authority ("scheme://host...") names something on
-// another machine; "notes:1.xml" is a file name that happens to hold a colon.
+// another machine; "notes:1.xml" is a file name that happens to hold a
+// colon, and "c://x" a drive's.
 bool IsRemoteLocation(std::string_view location) {
-    const std::size_t scheme = SchemeLength(location);
-    return scheme != 0 && !HasFileScheme(location) && location.substr(scheme).starts_with("://");
+    const std::string scheme = SchemeOf(location);
+    return scheme.size() >= 2 && scheme != "file" && location.substr(scheme.size()).starts_with("://");
 }
+
+std::string UriPathOf(std::string_view path) { return Escaped(path, "/"); }
+
+std::string FileUrlOf(std::string_view path) { return "file://" + UriPathOf(path); }
 
 std::string LocalPathOf(std::string_view location, std::string_view base) {
     if (HasFileScheme(location)) return PathOfFileUrl(location);
-    if (location.starts_with('/')) return std::string(location);
-    const bool relativeToBase = !base.empty();
-    std::string path = relativeToBase ? FolderOf(base) : std::string();
+    if (location.starts_with('/') || base.empty()) return std::string(location);
     // A reference inside a document is a URI reference: %20 means a space.
-    path += relativeToBase ? PercentDecoded(location) : std::string(location);
-    return path;
+    // It is joined to the folder rather than resolved as a URI, whose ".."
+    // would be folded away before the system follows a link in the folder,
+    // and another file opened.
+    return FolderOf(base) + PercentDecoded(location);
 }
 
 }  // namespace ostrel

@@ -4,6 +4,7 @@
 // takes a link against its page.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,14 @@ bool IsRemoteLocation(std::string_view location);
 // `base` (itself a path or file: URL; empty means the working folder).
 std::string LocalPathOf(std::string_view location, std::string_view base = {});
 
+// `path` as a URI path: every byte but '/' and the unreserved characters
+// escaped, so that spaces, '#', '?', '%', ':' and bytes that are not UTF-8
+// survive, and a relative one is never taken for a scheme.
+std::string UriPathOf(std::string_view path);
+
+// The file: URL of the local absolute `path`.
+std::string FileUrlOf(std::string_view path);
+
 // The scheme of `location` in lower case ("http"), or empty when it has none.
 std::string SchemeOf(std::string_view location);
 
@@ -23,8 +32,11 @@ std::string SchemeOf(std::string_view location);
 bool IsFetchableUrl(std::string_view location);
 
 // `reference` (absolute, "//host/...", "/path" or a relative path) taken
-// against the absolute URL `base`, with "." and ".." segments removed.
-std::string ResolveUrl(std::string_view base, std::string_view reference);
+// against the absolute URL `base`, with "." and ".." segments removed;
+// nothing when either is not a URI reference (a port that is not a number).
+// Both are kept as written otherwise: a space or a byte that is not ASCII
+// stays one, and escapes stay escaped.
+std::optional<std::string> ResolveUrl(std::string_view base, std::string_view reference);
 
 // Whether a path has a "." or ".." segment.
 bool HasDotSegment(std::string_view path);

@@ -67,12 +67,14 @@ std::optional<std::string> WhyUnreadable(const std::string& path) {
     const FileOpening opening = OpenForReading(path);
     switch (opening.outcome) {
         case FileOpening::Outcome::Regular: return std::nullopt;
-        case FileOpening::Outcome::Failed: return std::strerror(opening.error);
-        case FileOpening::Outcome::Folder: return std::strerror(EISDIR);
+        case FileOpening::Outcome::Failed: return UnreadableReason(opening.error);
+        case FileOpening::Outcome::Folder: return UnreadableReason(EISDIR);
         case FileOpening::Outcome::NotRegular: break;
     }
-    return "not a regular file";
+    return UnreadableReason(0);
 }
+
+std::string UnreadableReason(int error) { return error != 0 ? std::strerror(error) : "not a regular file"; }
 
 bool IsExistingFile(const std::string& path) {
     struct stat status {};
@@ -90,10 +92,10 @@ OpenedFile OpenRegularFile(const std::string& path, OpenFailure& failure) {
     switch (opening.outcome) {
         case FileOpening::Outcome::Regular: return std::move(opening.file);
         case FileOpening::Outcome::Failed:
-            failure = {codes::kCannotOpen, DescribeOpenError(path, opening.error)};
+            failure = {codes::kCannotOpen, DescribeOpenError(path, opening.error), opening.error};
             break;
         case FileOpening::Outcome::Folder:
-            failure = {codes::kNotRegularFile, "Cannot read '" + ShownName(path) + "': it is a folder"};
+            failure = {codes::kNotRegularFile, "Cannot read '" + ShownName(path) + "': it is a folder", EISDIR};
             break;
         case FileOpening::Outcome::NotRegular:
             failure = {codes::kNotRegularFile, "Cannot read '" + ShownName(path) + "': it is not a regular file"};

@@ -44,6 +44,11 @@ FileOpening OpenForReading(const std::string& path);
 // "Is a directory", "not a regular file", ...), or nothing when it can.
 std::optional<std::string> WhyUnreadable(const std::string& path);
 
+// The same words for a path that could not be opened for the system's
+// error number `error` (EISDIR for a folder), or, with 0, that names
+// something other than a regular file.
+std::string UnreadableReason(int error);
+
 // True for a regular file or a symbolic link to one, readable or not; an
 // empty path, a folder, FIFO, device or socket does not count. Relative
 // paths are taken against the working folder, as the parser takes them.
@@ -53,10 +58,13 @@ bool IsExistingFile(const std::string& path);
 // one name; `path` itself when it does not exist.
 std::string CanonicalPath(const std::string& path);
 
-// Why a file could not be opened, in words that name it.
+// Why a file could not be opened, in words that name it, and as the
+// system's error number (EISDIR for a folder, 0 for a path that names no
+// regular file).
 struct OpenFailure {
     HRESULT code = S_OK;
     std::string description;
+    int error = 0;
 };
 
 // Opens `path` for reading. A folder, FIFO, device or socket is refused

@@ -73,3 +73,9 @@ bool IsUnreadDocument(HRESULT status) {
 }
 
 bool IsCancelledParse(HRESULT status) { return status == ostrel::codes::kCancelled; }
+
+std::optional<int> UnopenedDocumentError(HRESULT status) {
+    using namespace ostrel::codes;
+    if (status < kDocumentNotOpenedBase || status > kDocumentNotOpenedBase + kMostOpenErrorNumber) return std::nullopt;
+    return static_cast<int>(status - kDocumentNotOpenedBase);
+}

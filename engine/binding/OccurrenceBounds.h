@@ -1,21 +1,15 @@
-// Finds the schemas whose occurrence bounds the parser cannot afford.
+// Finds the schemas whose occurrence bounds the parser could not hold, and
+// the schema documents that go beyond a limit of every document.
 //
-// The parser checks a content model with a finite automaton, and it builds
-// that automaton by copying a particle once per occurrence its bounds allow:
-// a group with maxOccurs="2000" becomes two thousand copies of the group.
-// The automaton's construction then grows with the cube of the copies, so
-// a bound of a few thousand takes minutes and larger ones take the machine's
-// memory. Only a lone element or wildcard in a model with nothing else
-// repeated as a group is counted instead of copied, whatever its bound.
+// The parser holds a bound in an int: beyond 2,147,483,647 it silently takes
+// 500, so such a bound is refused before the schema is handed to it, and no
+// verdict rests on a bound other than the one written. What large bounds cost
+// to build into a content model is bounded by the parser itself, which
+// refuses a model too large to build with a message naming its type.
 //
-// So before a schema set is handed to the parser, its documents are read
-// once here, each content model is measured as the parser would build it,
-// and a set with a model that bounds would add more than kMaxParticleCopies
-// copies to is
-// refused with a message that names the particle and its bound, as other
-// processors do under secure processing. Bounds the parser can only hold
-// approximately (beyond its integer range it silently takes 500) are
-// refused too, so that no verdict rests on a bound other than the one written.
+// The schema documents are read here once, under the limits of every
+// document (nesting, entity expansion), before the parser reads them: the
+// parser's own reading of schema documents would not stop there.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +29,6 @@ class MemoryBudget;
 
 namespace ostrel::binding {
 
-// Copies of particles that occurrence bounds may add to one content model.
-inline constexpr std::uint64_t kMaxParticleCopies = 1000;
 // The largest bound the parser holds exactly.
 inline constexpr std::uint64_t kMaxCountableOccurs = 2147483647;
 

@@ -67,6 +67,12 @@ void PooledMemory::AskCancel() {
     throw xercesc::OutOfMemoryException();
 }
 
+#if OSTREL_OWN_PARSER
+void PooledMemory::pollInterrupt() {
+    if (cancelRequested_) AskCancel();
+}
+#endif
+
 // A small block of a size given back before is the common case: it is
 // taken off its free list here, everything else in TakeNewSmall or TakeLarge.
 void* PooledMemory::allocate(XMLSize_t size) {

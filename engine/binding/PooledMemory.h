@@ -21,7 +21,9 @@
 // A cancel hook can be watched: the parser asks for memory all through its
 // long loops (reading schema documents, building content models), so a
 // request now and then asks the hook, and the first request after it said
-// yes fails with "out of memory", which ends what the parser is doing.
+// yes fails with "out of memory", which ends what the parser is doing. The
+// stretches of building a content model that take no memory poll the
+// manager instead, which asks the hook the same way.
 //
 // One manager per parser or grammar pool, used by one thread at a time.
 #pragma once
@@ -51,6 +53,11 @@ public:
     xercesc::MemoryManager* getExceptionMemoryManager() override;
     void* allocate(XMLSize_t size) override;
     void deallocate(void* block) override;
+#if OSTREL_OWN_PARSER
+    // Asks the watched cancel hook, as a request would now and then (the
+    // parser built from its source polls in loops that take no memory).
+    void pollInterrupt() override;
+#endif
 
     // Bytes taken from the heap and not yet given back: slabs and large blocks.
     std::size_t HeldBytes() const { return slabs_.size() * kSlabBytes + largeBytes_; }

@@ -17,7 +17,7 @@ std::mutex fetching;
 }  // namespace
 
 RemoteSchemas::RemoteSchemas(const FetchSetup& setup, const CatalogSet* catalogs)
-    : setup_(setup), catalogs_(catalogs), cache_(FetchCacheFolder(setup.choice)) {}
+    : setup_(setup), catalogs_(catalogs), fetchCache_(FetchCacheFolder(setup.choice)) {}
 
 std::optional<std::string> RemoteSchemas::CopyOf(const std::string& url, std::string& failure) {
     if (!used_.contains(url) && used_.size() >= setup_.choice.maxDocuments) {
@@ -26,13 +26,13 @@ std::optional<std::string> RemoteSchemas::CopyOf(const std::string& url, std::st
         return std::nullopt;
     }
     used_.insert(url);
-    if (cache_.Folder().empty()) {
+    if (fetchCache_.Folder().empty()) {
         failure = "could not be fetched: there is no cache folder to keep it in (set HOME or XDG_CACHE_HOME)";
         return std::nullopt;
     }
     std::optional<std::string> copy;
     const std::lock_guard lock(fetching);
-    if (const std::optional<CacheEntry> kept = cache_.Find(url)) {
+    if (const std::optional<FetchedCopy> kept = fetchCache_.Find(url)) {
         const bool stale = setup_.choice.refresh && kept->fetched < setup_.choice.refreshBefore;
         if (!stale) copy = kept->path;
     }
@@ -88,7 +88,7 @@ std::optional<std::string> RemoteSchemas::Fetched(const std::string& url, std::s
         return std::nullopt;
     }
     std::string why;
-    const std::optional<CacheEntry> kept = cache_.Keep(url, transfer.body, why);
+    const std::optional<FetchedCopy> kept = fetchCache_.Keep(url, transfer.body, why);
     if (!kept) {
         failure = "could not be fetched: " + why;
         return std::nullopt;

@@ -53,7 +53,7 @@ private:
 
     const FetchSetup& setup_;
     const CatalogSet* catalogs_;
-    FetchCache cache_;
+    FetchCache fetchCache_;
     std::set<std::string> used_;
     std::chrono::steady_clock::duration fetching_{};  // spent in transfers so far
     std::vector<OutlineSource> measured_;  // copies let through so far, based at their URLs

@@ -15,7 +15,6 @@
 #include "Locations.h"
 #include "ParseStop.h"
 #include "SchemaReferenceTarget.h"
-#include "Locations.h"
 
 namespace ostrel::binding {
 namespace {

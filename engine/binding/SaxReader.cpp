@@ -26,16 +26,8 @@ constexpr char16_t kOutOfMemoryText[] =
     u"The document needs more memory than the parser allows (an entity or value grown too large?)";
 
 std::optional<std::uint64_t> BytesIn(const Variant& value) {
-    if (value.vt() != VT_BSTR) return std::nullopt;
-    const std::u16string_view text = value.bstrVal();
-    if (text.empty() || text.size() > 19) return std::nullopt;
-    std::uint64_t bytes = 0;
-    for (char16_t c : text) {
-        if (c < u'0' || c > u'9') return std::nullopt;
-        bytes = bytes * 10 + static_cast<std::uint64_t>(c - u'0');
-    }
-    if (bytes == 0) return std::nullopt;
-    return bytes;
+    if (value.vt() != VT_UI8 || value.ullVal() == 0) return std::nullopt;
+    return value.ullVal();
 }
 
 // Runs the parse and turns every way it can end into a stop, or none.
@@ -93,7 +85,7 @@ HRESULT SAXXMLReader60::putProperty(WideView name, const Variant& value) {
         const std::optional<std::uint64_t> bytes = BytesIn(value);
         if (!bytes)
             return FailWith(E_INVALIDARG,
-                            std::string_view("The max-memory property takes a number of bytes, as decimal text"));
+                            std::string_view("The max-memory property takes a number of bytes, more than 0"));
         memoryLimit_ = *bytes;
         return S_OK;
     }
@@ -167,7 +159,9 @@ HRESULT SAXXMLReader60::Parse(const std::string& location) {
     const std::string path = LocalPathOf(location);
     OpenFailure failure;
     OpenedFile file = OpenRegularFile(path, failure);
-    if (file.descriptor() < 0) return FailWith(failure.code, failure.description);
+    // The status tells why as a number: a front end acts on it without
+    // opening the file again.
+    if (file.descriptor() < 0) return FailWith(codes::DocumentNotOpened(failure.error), failure.description);
 
     // Held for the whole parse, whatever the handlers do to the reader.
     const ComPtr<IVBSAXContentHandler> content = contentHandler_;

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -16,7 +18,6 @@
 
 #include "Locations.h"
 #include "ReadableFile.h"
-#include "Locations.h"
 
 namespace ostrel {
 namespace {
@@ -33,6 +34,60 @@ void SilentStructured(void*, xmlErrorPtr) {}
 
 int LocalOnlyMatch(const char* location) { return location && !IsRemoteLocation(location); }
 
+struct LibraryFree {
+    void operator()(xmlChar* text) const { xmlFree(text); }
+};
+using LibraryText = std::unique_ptr<xmlChar, LibraryFree>;
+
+// libxml2 takes the path of a catalog as a URI where it can be one ("/a%41/"
+// is "/aA/" to it) and escapes it where it cannot ("/my dir/" becomes
+// "/my%20dir/"), and writes what it answers from the catalog, and the
+// locations of the catalogs it leads to, against that: an answer inside the
+// folder of a catalog loaded here is read against the folder as it is
+// named; any other answer is a URI. Both tables are kept for the process,
+// as libxml2 keeps its catalogs, and used under LibraryCatalogs().
+struct LibraryFolder {
+    std::string written;  // as libxml2 writes it, ending in '/'
+    std::string url;      // its file: URL
+};
+
+std::vector<LibraryFolder>& LibraryFolders() {
+    static std::vector<LibraryFolder> folders;
+    return folders;
+}
+
+std::set<std::string>& PathsGivenToLibrary() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
+void NoteGivenToLibrary(const std::string& path) {
+    if (!PathsGivenToLibrary().insert(path).second) return;
+    const LibraryText uri(xmlPathToURI(XmlText(path.c_str())));
+    const LibraryText inFolder(uri ? xmlBuildURI(XmlText("a"), uri.get()) : nullptr);
+    if (!inFolder) return;
+    std::string written(Text(inFolder.get()));
+    written.pop_back();
+    const std::string folder = std::filesystem::path(path).remove_filename().string();
+    LibraryFolders().push_back({std::move(written), FileUrlOf(folder)});
+}
+
+// What libxml2 answered, as a location LocalPathOf reads right.
+std::string FromLibrary(const std::string& answer) {
+    if (!answer.starts_with('/')) return answer;  // a URL already, or relative
+    const LibraryFolder* inside = nullptr;
+    for (const LibraryFolder& folder : LibraryFolders())
+        if (answer.starts_with(folder.written) && (!inside || folder.written.size() > inside->written.size()))
+            inside = &folder;
+    if (inside) return inside->url + answer.substr(inside->written.size());
+    return "file://" + answer;
+}
+
+std::string PathOfLibraryLocation(const char* location) {
+    if (PathsGivenToLibrary().contains(location)) return location;
+    return LocalPathOf(FromLibrary(location));
+}
+
 // libxml2 opens the catalogs a catalog leads to (nextCatalog, delegates)
 // itself, with a blocking open: a FIFO there would hang the run, and every
 // other run with it, waiting on the catalog lock. Only regular files are
@@ -40,7 +95,7 @@ int LocalOnlyMatch(const char* location) { return location && !IsRemoteLocation(
 void* RegularFileOpen(const char* location) {
     if (!location || IsRemoteLocation(location)) return nullptr;
     OpenFailure failure;
-    OpenedFile file = OpenRegularFile(LocalPathOf(location), failure);
+    OpenedFile file = OpenRegularFile(PathOfLibraryLocation(location), failure);
     if (file.descriptor() < 0) return nullptr;
     FILE* stream = ::fdopen(file.descriptor(), "rb");
     if (stream) file.release();
@@ -115,12 +170,9 @@ std::string Attribute(const xmlNode& node, const char* name) {
 // The target of an entry, made absolute against the entry's xml:base or
 // the catalog's own location.
 std::string Target(xmlDoc& document, const xmlNode& node, const std::string& uri) {
-    xmlChar* base = xmlNodeGetBase(&document, &node);
-    xmlChar* absolute = xmlBuildURI(XmlText(uri.c_str()), base);
-    std::string text = absolute ? Text(absolute) : uri;
-    xmlFree(absolute);
-    xmlFree(base);
-    return text;
+    const LibraryText base(xmlNodeGetBase(&document, &node));
+    const LibraryText absolute(xmlBuildURI(XmlText(uri.c_str()), base.get()));
+    return absolute ? Text(absolute.get()) : uri;
 }
 
 void CollectSuffixes(xmlDoc& document, const xmlNode& parent, SuffixEntries& entries) {
@@ -193,10 +245,9 @@ std::string AbsolutePath(const std::string& file) {
 }
 
 std::optional<std::string> Taken(xmlChar* found) {
-    if (!found) return std::nullopt;
-    std::string text = Text(found);
-    xmlFree(found);
-    return text;
+    const LibraryText answer(found);
+    if (!answer) return std::nullopt;
+    return Text(answer.get());
 }
 
 // A rewrite entry maps every identifier that starts with its prefix to its
@@ -205,8 +256,10 @@ std::optional<std::string> Taken(xmlChar* found) {
 // folder; a local target that still has one (spelled so that it survived,
 // as %2F..) may leave the folder and is no mapping at all. libxml2 takes
 // relative targets against the catalog without dot segments, so only a
-// target written absolute with one is refused with them.
-std::optional<std::string> InsideItsFolder(std::optional<std::string> target) {
+// target written absolute with one is refused with them. What passes is a
+// location LocalPathOf reads right (FromLibrary).
+std::optional<std::string> InsideItsFolder(std::optional<std::string> answer) {
+    std::optional<std::string> target = answer ? std::optional(FromLibrary(*answer)) : std::nullopt;
     if (target && !IsRemoteLocation(*target) && HasDotSegment(LocalPathOf(*target))) return std::nullopt;
     return target;
 }
@@ -259,6 +312,7 @@ void CatalogSet::LoadPendingSystemCatalog() const {
 void CatalogSet::Add(const std::string& path) const {
     for (const std::string& known : files_)
         if (known == path) return;
+    NoteGivenToLibrary(path);
     SuffixEntries suffixes = ReadCatalog(path);
     xmlCatalogPtr catalog = xmlLoadACatalog(path.c_str());
     if (!catalog) throw CatalogError("The catalog '" + path + "' cannot be loaded");

@@ -33,8 +33,9 @@ public:
     CatalogSet(const CatalogSet&) = delete;
     CatalogSet& operator=(const CatalogSet&) = delete;
 
-    // The local copy (a path or URL, as the catalog gives it) of a resource
-    // named by public and system identifier; public may be empty.
+    // The local copy (a file: URL, or the URL or relative location the
+    // catalog gives) of a resource named by public and system identifier;
+    // public may be empty. LocalPathOf reads a local one.
     std::optional<std::string> ResolveSystem(std::string_view publicId, std::string_view systemId) const;
     // The local copy of a resource named by URI (a schemaLocation, a namespace).
     std::optional<std::string> ResolveUri(std::string_view uri) const;

@@ -5,7 +5,6 @@
 #include "CatalogSet.h"
 #include "Locations.h"
 #include "ReadableFile.h"
-#include "Locations.h"
 
 namespace ostrel {
 namespace {
@@ -27,7 +26,13 @@ SchemaReferenceTarget ResolveSchemaReference(std::string_view written, std::stri
                                              std::string_view base, const CatalogSet* catalogs) {
     using Kind = SchemaReferenceTarget::Kind;
     const bool fromRemote = IsFetchableUrl(base);
-    const std::string location = fromRemote && !written.empty() ? ResolveUrl(base, written) : std::string(written);
+    const std::optional<std::string> resolved =
+        fromRemote && !written.empty() ? ResolveUrl(base, written) : std::string(written);
+    if (!resolved)
+        return {Kind::Refused, std::string(written), std::string(written), false,
+                "The schema document '" + std::string(written) + "' named by the remote '" + std::string(base) +
+                    "' is not read: its location is not a URL"};
+    const std::string& location = *resolved;
     const std::string space(spaceText);
     if (!location.empty()) {
         if (fromRemote && !IsFetchableUrl(location))

@@ -95,14 +95,6 @@ std::optional<Meta> ReadMeta(const std::string& path) {
                                        std::chrono::nanoseconds(nanoseconds)))};
 }
 
-std::string UtcText(Clock::time_point time) {
-    const std::time_t seconds = Clock::to_time_t(time);
-    std::tm parts{};
-    ::gmtime_r(&seconds, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return text;
-}
 
 }  // namespace
 
@@ -110,16 +102,18 @@ std::string FetchCache::PathOf(std::string_view url, std::string_view suffix) co
     return folder_ + "/" + Sha256Hex(url) + std::string(suffix);
 }
 
-std::optional<CacheEntry> FetchCache::Find(std::string_view url) const {
+std::optional<FetchedCopy> FetchCache::Find(std::string_view url) const {
     const std::optional<Meta> meta = ReadMeta(PathOf(url, kMetaSuffix));
     if (!meta || meta->url != url) return std::nullopt;
     std::string document = PathOf(url, kDocumentSuffix);
     std::error_code error;
     if (!fs::is_regular_file(document, error)) return std::nullopt;
-    return CacheEntry{std::move(document), meta->fetched};
+    const std::uintmax_t size = fs::file_size(document, error);
+    if (error) return std::nullopt;
+    return FetchedCopy{meta->url, meta->fetched, size, std::move(document)};
 }
 
-std::optional<CacheEntry> FetchCache::Keep(std::string_view url, std::string_view body, std::string& failure) const {
+std::optional<FetchedCopy> FetchCache::Keep(std::string_view url, std::string_view body, std::string& failure) const {
     std::error_code error;
     fs::create_directories(folder_, error);
     if (error) {
@@ -131,24 +125,19 @@ std::optional<CacheEntry> FetchCache::Keep(std::string_view url, std::string_vie
     // The document first: a meta file never names a missing document.
     if (!WriteWhole(document, body, failure) || !WriteWhole(PathOf(url, kMetaSuffix), MetaText(url, now), failure))
         return std::nullopt;
-    return CacheEntry{std::move(document), now};
+    return FetchedCopy{std::string(url), now, body.size(), std::move(document)};
 }
 
-std::vector<CachedSchema> FetchCache::List() const {
-    std::vector<CachedSchema> list;
+std::vector<FetchedCopy> FetchCache::List() const {
+    std::vector<FetchedCopy> list;
     std::error_code error;
     for (const fs::directory_entry& item : fs::directory_iterator(folder_, error)) {
         if (item.path().extension() != kMetaSuffix) continue;
         const std::optional<Meta> meta = ReadMeta(item.path().string());
         if (!meta) continue;
-        const std::optional<CacheEntry> entry = Find(meta->url);
-        if (!entry) continue;
-        std::error_code sizeError;
-        const std::uintmax_t size = fs::file_size(entry->path, sizeError);
-        if (sizeError) continue;
-        list.push_back({meta->url, UtcText(meta->fetched), size, entry->path});
+        if (std::optional<FetchedCopy> copy = Find(meta->url)) list.push_back(std::move(*copy));
     }
-    std::sort(list.begin(), list.end(), [](const CachedSchema& a, const CachedSchema& b) { return a.url < b.url; });
+    std::sort(list.begin(), list.end(), [](const FetchedCopy& a, const FetchedCopy& b) { return a.url < b.url; });
     return list;
 }
 
@@ -166,6 +155,15 @@ std::string ostrel::FetchCacheFolder(const FetchChoice& choice) {
     return choice.cacheFolder.empty() ? DefaultFetchCacheFolder() : choice.cacheFolder;
 }
 
-std::vector<ostrel::CachedSchema> ostrel::ListCachedSchemas(const std::string& folder) {
+std::vector<ostrel::FetchedCopy> ostrel::ListFetchedCopies(const std::string& folder) {
     return FetchCache(folder).List();
+}
+
+std::string ostrel::UtcText(std::chrono::system_clock::time_point time) {
+    const std::time_t seconds = Clock::to_time_t(time);
+    std::tm parts{};
+    ::gmtime_r(&seconds, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
 }

@@ -17,11 +17,6 @@ namespace ostrel {
 
 using Clock = std::chrono::system_clock;
 
-struct CacheEntry {
-    std::string path;  // of the document
-    Clock::time_point fetched;
-};
-
 class FetchCache {
 public:
     explicit FetchCache(std::string folder) : folder_(std::move(folder)) {}
@@ -29,12 +24,12 @@ public:
     const std::string& Folder() const { return folder_; }
 
     // The copy of `url`, when there is one.
-    std::optional<CacheEntry> Find(std::string_view url) const;
-    // Keeps `body` as the copy of `url`; gives its entry, or the reason it
+    std::optional<FetchedCopy> Find(std::string_view url) const;
+    // Keeps `body` as the copy of `url`; gives it, or the reason it
     // could not be written in `failure`.
-    std::optional<CacheEntry> Keep(std::string_view url, std::string_view body, std::string& failure) const;
-    // Every whole entry, ordered by URL.
-    std::vector<CachedSchema> List() const;
+    std::optional<FetchedCopy> Keep(std::string_view url, std::string_view body, std::string& failure) const;
+    // Every whole copy, ordered by URL.
+    std::vector<FetchedCopy> List() const;
 
 private:
     std::string PathOf(std::string_view url, std::string_view suffix) const;

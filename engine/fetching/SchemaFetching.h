@@ -37,15 +37,19 @@ struct FetchChoice {
 // The folder a choice keeps fetched documents in.
 std::string FetchCacheFolder(const FetchChoice& choice);
 
-// One document kept in the cache.
-struct CachedSchema {
+// One document kept in the fetch cache.
+struct FetchedCopy {
     std::string url;
-    std::string fetchedAt;  // UTC, as 2026-01-31T12:00:00Z
+    std::chrono::system_clock::time_point fetched;
     std::uint64_t size = 0;
-    std::string path;
+    std::string path;  // of the document
 };
 
-// What the cache folder holds, ordered by URL; nothing when it does not exist.
-std::vector<CachedSchema> ListCachedSchemas(const std::string& folder);
+// What the fetch cache's folder holds, ordered by URL; nothing when it does
+// not exist.
+std::vector<FetchedCopy> ListFetchedCopies(const std::string& folder);
+
+// `time` in UTC, as 2026-01-31T12:00:00Z.
+std::string UtcText(std::chrono::system_clock::time_point time);
 
 }  // namespace ostrel

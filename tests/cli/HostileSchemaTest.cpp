@@ -127,11 +127,14 @@ const std::vector<HostileCase>& HostileCases() {
         {"AnonymousTypesNestedTooDeep", {{"main.xsd", NestedAnonymousTypes(3'400)}}, {}, 2,
          {"more than 10000 levels deep"}},
         {"NestingWithinTheLimitLoads", {{"main.xsd", NestedGroups(2'000)}}, {}, 0, {"schema OK"}},
-        {"GroupOfOneLocalNameInAnotherNamespace", GroupsOfOneName(), {}, 2,
-         {R"(maxOccurs="400" on the reference to group 'g')", "1197 copies", "limit is 1000"}},
+        // Groups of one local name in two namespaces: the one referred to
+        // is built, 400 copies of three elements, at once.
+        {"GroupOfOneLocalNameInAnotherNamespace", GroupsOfOneName(), {}, 0, {"schema OK"}},
+        // A wildcard listing namespaces is a choice of wildcards: repeated
+        // a million times, it would be written out a million times.
         {"WildcardListingNamespacesRepeated",
          {{"main.xsd", RootOf(R"(<xs:sequence><xs:any namespace="urn:a urn:b" processContents="skip" maxOccurs="1000000"/></xs:sequence>)")}},
-         {}, 2, {R"(maxOccurs="1000000" on the wildcard (xs:any))", "limit is 1000"}},
+         {}, 2, {"content model of an anonymous type is too large to check", "268435456 steps"}},
         {"WildcardListingNamespacesUnbounded",
          {{"main.xsd", RootOf(R"(<xs:sequence><xs:any namespace="urn:a urn:b" processContents="skip" maxOccurs="unbounded"/></xs:sequence>)")}},
          {}, 0, {"schema OK"}},
@@ -165,8 +168,9 @@ INSTANTIATE_TEST_SUITE_P(Schemas, HostileSchemaTest, ::testing::ValuesIn(Hostile
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A document included through a symbolic link names others from the
-// folder it really is in, as the loader reads them.
-TEST(HostileLinkedSchemaTest, AnIncludedLinkIsMeasuredWhereItLeads) {
+// folder it really is in, as the loader reads them: the group used is the
+// one of three elements beside the link's target.
+TEST(HostileLinkedSchemaTest, AnIncludedLinkIsReadWhereItLeads) {
     ScratchDir dir;
     dir.Write("set/main.xsd", std::string(kSchemaStart) + R"(>
   <xs:include schemaLocation="part.xsd"/>
@@ -184,19 +188,22 @@ TEST(HostileLinkedSchemaTest, AnIncludedLinkIsMeasuredWhereItLeads) {
   <xs:group name="g"><xs:sequence><xs:element name="x"/><xs:element name="y"/><xs:element name="z"/></xs:sequence></xs:group>
 </xs:schema>
 )");
+    dir.Write("set/three.xml", "<root><x/><y/><z/><x/><y/><z/></root>");
+    dir.Write("set/one.xml", "<root><x/><x/></root>");
     std::filesystem::create_symlink("../elsewhere/part.xsd", dir.path() / "set" / "part.xsd");
     ProgramRun run;
-    run.arguments = {"--no-system-catalog", "-s", "main.xsd"};
+    run.arguments = {"--no-system-catalog", "--format=brief", "-s", "main.xsd", "three.xml", "one.xml"};
     run.folder = (dir.path() / "set").string();
     run.environment = {"XML_CATALOG_FILES="};
     const ProgramResult result = RunProgram(run);
-    EXPECT_EQ(result.exitCode, 2) << result.output << result.errors;
-    EXPECT_THAT(result.output, HasSubstr("1197 copies"));
+    EXPECT_EQ(result.exitCode, 1) << result.output << result.errors;
+    EXPECT_THAT(result.output, HasSubstr("three.xml: VALID"));
+    EXPECT_THAT(result.output, HasSubstr("one.xml: INVALID"));
 }
 
-// A fetched document is measured with the documents it joins: the group it
-// defines counts where a local document repeats it.
-TEST(HostileFetchedSchemaTest, AGroupFetchedIsMeasuredWhereItIsUsed) {
+// A fetched document joins the documents that use it: the group it
+// defines is the one a local document repeats.
+TEST(HostileFetchedSchemaTest, AGroupFetchedIsUsedWhereItIsRepeated) {
     LocalHttpServer server;
     server.Serve("/g.xsd", std::string(kSchemaStart) + R"( targetNamespace="urn:r">
   <xs:group name="g"><xs:sequence><xs:element name="x"/><xs:element name="y"/><xs:element name="z"/></xs:sequence></xs:group>
@@ -210,16 +217,14 @@ TEST(HostileFetchedSchemaTest, AGroupFetchedIsMeasuredWhereItIsUsed) {
   </xs:sequence></xs:complexType></xs:element>
 </xs:schema>
 )");
+    dir.Write("three.xml", "<root><x/><y/><z/></root>");
     ProgramRun run;
-    run.arguments = {"--no-system-catalog", "--fetch", "-s", "main.xsd"};
+    run.arguments = {"--no-system-catalog", "--fetch", "--format=brief", "-s", "main.xsd", "three.xml"};
     run.folder = dir.path().string();
     run.environment = {"XML_CATALOG_FILES=", "XDG_CACHE_HOME=" + (dir.path() / "cache-home").string()};
     const ProgramResult result = RunProgram(run);
-    EXPECT_EQ(result.exitCode, 2) << result.output << result.errors;
-    const std::string said = result.output + result.errors;
-    EXPECT_THAT(said, HasSubstr(server.Url("/g.xsd") + "' is not used"));
-    EXPECT_THAT(said, HasSubstr("1197 copies"));
-    EXPECT_THAT(said, HasSubstr("in '"));
+    EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
+    EXPECT_THAT(result.output, HasSubstr("three.xml: VALID"));
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "/copies.xsd",
                     [](LocalHttpServer& s) {
                         s.Serve("/copies.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:t">
-  <xs:element name="y"><xs:complexType><xs:choice maxOccurs="2000"><xs:element name="p"/><xs:element name="q"/></xs:choice></xs:complexType></xs:element>
+  <xs:element name="y"><xs:complexType><xs:choice maxOccurs="99999999999"><xs:element name="p"/><xs:element name="q"/></xs:choice></xs:complexType></xs:element>
 </xs:schema>)");
                     },
                     false,

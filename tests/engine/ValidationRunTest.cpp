@@ -1,9 +1,13 @@
 // The validation run that the window and the command line share: its
 // verdicts, its report, and the outcome as data.
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -97,17 +101,35 @@ TEST_F(ValidateAndReportTest, FailedRunGivesItsReasonAsAField) {
         std::string document;
         std::string schema;
         const char* phrase;
+        FailureCode code;
+        int systemError;
     };
     const std::string folder = dir.path().string();
-    for (const Row& row : {Row{"missing document", dir.PathOf("gone.xml"), Example("FileMapping.xsd"), "gone.xml"},
-                           Row{"folder as document", folder, Example("FileMapping.xsd"), "it is a folder"},
-                           Row{"broken schema", Example("valid.xml"), dir.Write("b.xsd", "<nope/>"), "b.xsd"}}) {
+    const std::string fifo = dir.PathOf("fifo.xml");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string locked = dir.Write("locked.xml", "<FileMapping/>");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    const bool root = ::geteuid() == 0;  // root reads it anyway
+    for (const Row& row :
+         {Row{"missing document", dir.PathOf("gone.xml"), Example("FileMapping.xsd"), "gone.xml",
+              FailureCode::DocumentUnreadable, ENOENT},
+          Row{"folder as document", folder, Example("FileMapping.xsd"), "it is a folder",
+              FailureCode::DocumentUnreadable, EISDIR},
+          Row{"fifo as document", fifo, Example("FileMapping.xsd"), "not a regular file",
+              FailureCode::DocumentUnreadable, 0},
+          Row{"document without permission", locked, Example("FileMapping.xsd"), "locked.xml",
+              root ? FailureCode::None : FailureCode::DocumentUnreadable, EACCES},
+          Row{"broken schema", Example("valid.xml"), dir.Write("b.xsd", "<nope/>"), "b.xsd", FailureCode::Other, 0},
+          Row{"missing schema", Example("valid.xml"), dir.PathOf("gone.xsd"), "gone.xsd", FailureCode::Other, 0}}) {
+        if (row.code == FailureCode::None) continue;
         const TRunOutcome outcome = ValidateAndReport(reader, row.document, row.schema);
         EXPECT_EQ(outcome.Verdict, TRunVerdict::Failed) << row.name;
-        EXPECT_THAT(outcome.FailureReason, StartsWith("No XML document was read: ")) << row.name;
-        EXPECT_THAT(outcome.FailureReason, HasSubstr(row.phrase)) << row.name;
-        EXPECT_EQ(outcome.FailureReason.find_first_of("\r\n"), std::string::npos) << row.name;
-        EXPECT_EQ(outcome.Report, "Error parsing XML File, file structure not valid XML.\r\n" + outcome.FailureReason)
+        EXPECT_EQ(outcome.Failure.Code, row.code) << row.name;
+        EXPECT_EQ(outcome.Failure.SystemError, row.systemError) << row.name;
+        EXPECT_THAT(outcome.Failure.Text, StartsWith("No XML document was read: ")) << row.name;
+        EXPECT_THAT(outcome.Failure.Text, HasSubstr(row.phrase)) << row.name;
+        EXPECT_EQ(outcome.Failure.Text.find_first_of("\r\n"), std::string::npos) << row.name;
+        EXPECT_EQ(outcome.Report, "Error parsing XML File, file structure not valid XML.\r\n" + outcome.Failure.Text)
             << row.name;
         EXPECT_EQ(outcome.Messages, nullptr) << row.name;
     }
@@ -123,7 +145,8 @@ TEST_F(ValidateAndReportTest, MessagesCarryTheirDetails) {
     EXPECT_LT(enumeration.Code, 0) << "codes are failure statuses";
     EXPECT_THAT(enumeration.Message, HasSubstr("value 'move' not in enumeration")) << "the raw text, untouched";
     EXPECT_THAT(outcome.Messages->Strings(1), HasSubstr("value \"move\" not in enumeration"));
-    EXPECT_TRUE(outcome.FailureReason.empty());
+    EXPECT_TRUE(outcome.Failure.Text.empty());
+    EXPECT_EQ(outcome.Failure.Code, FailureCode::None);
 }
 
 TEST_F(ValidateAndReportTest, OutcomeOutlivesTheNextRunOnTheSameReader) {
@@ -146,8 +169,15 @@ TEST_F(ValidateAndReportTest, ShownNameStandsForTheDocumentEverywhere) {
     const std::string gone = dir.PathOf("gone-input.xml");
     const TRunOutcome failed = ValidateAndReport(
         reader, {.DocumentPath = gone, .ShownName = "<stdin>", .SchemaPaths = {Example("FileMapping.xsd")}, .Hooks = {}});
-    EXPECT_THAT(failed.FailureReason, HasSubstr("<stdin>"));
+    EXPECT_THAT(failed.Failure.Text, HasSubstr("<stdin>"));
     EXPECT_THAT(failed.Report, Not(HasSubstr("gone-input")));
+
+    // Only the failure's own text names the document: the report's words
+    // around it stay, whatever the path spells.
+    const TRunOutcome wordlike = ValidateAndReport(
+        reader, {.DocumentPath = "read", .ShownName = "<stdin>", .SchemaPaths = {Example("FileMapping.xsd")}, .Hooks = {}});
+    EXPECT_THAT(wordlike.Failure.Text, StartsWith("No XML document was read: "));
+    EXPECT_THAT(wordlike.Failure.Text, HasSubstr("'<stdin>'"));
 }
 
 TEST_F(ValidateAndReportTest, SeveralSchemasAreAllLoaded) {

@@ -1,64 +1,195 @@
-// The spots the messages of real reports name, and moving between them.
+// The window's messages come with the run's outcome, as data: stepping and
+// choosing find each message where the report shows it and hand on its
+// line, column and element path as the run found them, whatever words,
+// characters or line breaks the report holds. A report shown without its
+// messages has none to step through.
 #include <gtest/gtest.h>
 
-#include "MessageSpots.h"
-#include "TestFiles.h"
+#include <QTextCursor>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MessageNavigator.h"
+#include "ReportDisplay.h"
+#include "ValidationRun.h"
 #include "WindowFixture.h"
+#include "uValidationReport.h"
+#include "uXMLFileReader.h"
 
 namespace ostrel::test {
 namespace {
 
-std::vector<TMessageSpot> SpotsOf(const std::string& xmlPath) {
-    return FindMessageSpots(AsShown(ReferenceReport(xmlPath, Example("FileMapping.xsd"))));
+// The run's outcome of an INVALID document with these messages, named as given.
+TRunOutcome InvalidOutcome(std::string_view name, std::vector<TMessageDetail> details) {
+    auto messages = std::make_shared<TMessageList>();
+    for (TMessageDetail& detail : details) messages->Add(std::move(detail));
+    TRunOutcome outcome;
+    outcome.Verdict = TRunVerdict::Invalid;
+    outcome.Report = BuildReport(name, false, *messages, &outcome.MessageSpans);
+    outcome.Messages = std::move(messages);
+    return outcome;
 }
 
-TEST(MessageSpotsTest, ValidationErrorsGiveTheirLineAndPath) {
-    const auto spots = SpotsOf(Example("invalid.xml"));
-    ASSERT_EQ(spots.size(), 6u);
-    // The parser built from our source names the rejected child at its
-    // start tag (line 14); the system's, at its parent's end tag.
-    const int lines[] = {6, 8, 13, 14, kOwnParser ? 14 : 15, 16};
-    for (std::size_t i = 0; i < spots.size(); ++i) {
-        EXPECT_EQ(spots[i].Line, lines[i]) << i;
-        EXPECT_EQ(spots[i].Column, 0) << i;
+// A message's text as the box gives back a selection of it: its line
+// breaks as the box keeps them.
+QString AsSelected(const TMessageDetail& detail) {
+    QString text = Q(FormattedText(detail));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar& c : text)
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator) c = QChar::ParagraphSeparator;
+    return text;
+}
+
+QString SelectionOf(const QPlainTextEdit& box) {
+    QString text = box.textCursor().selectedText();
+    for (QChar& c : text)
+        if (c == QChar::LineSeparator) c = QChar::ParagraphSeparator;
+    return text;
+}
+
+class MessageSpotsTest : public WindowTest {
+protected:
+    MessageSpotsTest() {
+        QObject::connect(window.Navigator, &TMessageNavigator::Stepped,
+                         [this](const TMessageDetail& message) { stepped.push_back(&message); });
+        QObject::connect(window.Navigator, &TMessageNavigator::Chosen,
+                         [this](const TMessageDetail& message) { chosen.push_back(&message); });
     }
-    EXPECT_EQ(spots[1].Path, QStringLiteral("/FileMapping/Mapping[2]/@action"));
-    EXPECT_EQ(spots[5].Path, QStringLiteral("/FileMapping"));
+    void CursorTo(std::size_t position) {
+        QTextCursor cursor = window.meDetail->textCursor();
+        cursor.setPosition(static_cast<int>(position));
+        window.meDetail->setTextCursor(cursor);
+    }
+    // Steps with F8 through every message from the top; the texts selected.
+    std::vector<QString> StepThrough() {
+        CursorTo(0);
+        std::vector<QString> selected;
+        for (std::size_t i = 0; i < window.Navigator->Spots().Count() + 1; ++i) {
+            window.Navigator->StepToNext();
+            selected.push_back(SelectionOf(*window.meDetail));
+        }
+        return selected;
+    }
+
+    std::vector<const TMessageDetail*> stepped;
+    std::vector<const TMessageDetail*> chosen;
+};
+
+TEST_F(MessageSpotsTest, ARunsMessagesAreSteppedThroughAsTheRunFoundThem) {
+    Validate(Q(Example("invalid.xml")), Q(Example("FileMapping.xsd")));
+    const MessageSpots& spots = window.Navigator->Spots();
+    ASSERT_EQ(spots.Count(), 6u);
+    const std::vector<QString> selected = StepThrough();
+    ASSERT_EQ(stepped.size(), 6u) << "the last message stays chosen";
+    for (std::size_t i = 0; i < stepped.size(); ++i) {
+        EXPECT_EQ(stepped[i], &spots.Message(i)) << i;
+        EXPECT_EQ(selected[i], AsSelected(spots.Message(i))) << i;
+    }
+    // The run's own facts: the column too, which the text of an error leaves out.
+    EXPECT_EQ(stepped[1]->Line, 8);
+    EXPECT_GT(stepped[1]->Column, 0);
+    EXPECT_EQ(stepped[1]->ElementPath(), "/FileMapping/Mapping[2]/@action");
+    EXPECT_EQ(stepped[5]->ElementPath(), "/FileMapping");
 }
 
-TEST(MessageSpotsTest, FatalErrorGivesLineAndColumnFromItsSecondLine) {
-    const auto spots = SpotsOf(Example("malformed.xml"));
-    ASSERT_EQ(spots.size(), 1u);
-    EXPECT_EQ(spots[0].Line, 7);
-    EXPECT_EQ(spots[0].Column, 3);
-    EXPECT_EQ(spots[0].Path, QStringLiteral("/FileMapping"));
+struct ShownCase {
+    const char* name;
+    std::string fileName;
+    std::vector<TMessageDetail> details;
+};
+
+void PrintTo(const ShownCase& c, std::ostream* out) { *out << c.name; }
+
+// Texts that would mislead a reader of the wording: a message quoting
+// another's heading, a line break inside a message, characters beyond
+// ASCII (one taking two UTF-16 units), bytes that are not UTF-8.
+std::vector<TMessageDetail> TrickyMessages() {
+    return {
+        {TMessageKind::Error, 3, 7, -1, "/a/b: value 'XML Validation Error (Line: 99) - /x: y' is wrong", 4},
+        {TMessageKind::FatalError, 4, 2, -2, "/a: two\nlines\r\nLine: 77 Column: 5", 2},
+        {TMessageKind::Error, 5, 1, -1, "/a/\xC3\xA9l\xC3\xA9ment: \xF0\x9F\x98\x80 and \xE6\xBC\xA2", 15},
+        {TMessageKind::Warning, 6, 9, -3, "bad \xFF\xFE bytes \xE2\x80\xA8 here", 0},
+        {TMessageKind::Error, 0, 0, -1, "no place at all", 0},
+    };
 }
 
-TEST(MessageSpotsTest, MessagesWithoutPathOrLineAndOtherLinesAreTold) {
-    const QString report = QStringLiteral(
-        "The XML File, a.xml, is INVALID.\n\n"
-        "XML Validation Fatal Error (-1) - no document element\nLine: 1 Column: 1\n"
-        "XML Validation Error (Line: 4) - value: with colon\n------------\n"
-        "XML Validation Error (5) - /a/ns:b[3]: text\n\n\nNum of errors: 2");
-    const auto spots = FindMessageSpots(report);
-    ASSERT_EQ(spots.size(), 3u);
-    EXPECT_EQ(spots[0].Path, QString());
-    EXPECT_EQ(spots[0].Line, 1);
-    EXPECT_EQ(spots[1].Line, 4);
-    EXPECT_EQ(spots[1].Path, QString()) << "a path begins with '/'";
-    EXPECT_EQ(spots[2].Line, 0);
-    EXPECT_EQ(spots[2].Path, QStringLiteral("/a/ns:b[3]"));
-    EXPECT_EQ(report.mid(spots[1].Start, spots[1].End - spots[1].Start),
-              QStringLiteral("XML Validation Error (Line: 4) - value: with colon\n------------"));
+// Messages enough for a report held in paragraphs of many lines.
+std::vector<TMessageDetail> ManyMessages() {
+    std::vector<TMessageDetail> details;
+    for (int i = 0; i < static_cast<int>(kMostLinesAsParagraphs); ++i)
+        details.push_back(MakeMessageDetail(TMessageKind::Error, i + 2, i % 50 + 1, -1,
+                                            "/r/e[" + std::to_string(i) + "]: \xC3\xA9 value",
+                                            "/r/e[" + std::to_string(i) + "]"));
+    details.push_back(TrickyMessages()[1]);
+    return details;
+}
 
-    EXPECT_FALSE(MessageAt(spots, 5)) << "the verdict is no message";
-    EXPECT_EQ(MessageAt(spots, spots[1].Start + 3), 1u);
-    EXPECT_EQ(MessageAt(spots, spots[1].End), 1u) << "the end of its last line";
-    EXPECT_EQ(MessageAfter(spots, 0), 0u);
-    EXPECT_EQ(MessageAfter(spots, spots[0].Start), 1u);
-    EXPECT_FALSE(MessageAfter(spots, spots[2].Start));
-    EXPECT_EQ(MessageBefore(spots, spots[2].Start), 1u);
-    EXPECT_FALSE(MessageBefore(spots, spots[0].Start));
+class ShownMessagesTest : public MessageSpotsTest, public ::testing::WithParamInterface<ShownCase> {};
+
+TEST_P(ShownMessagesTest, EachMessageIsFoundWhereTheReportShowsIt) {
+    const ShownCase& c = GetParam();
+    const TRunOutcome outcome = InvalidOutcome(c.fileName, c.details);
+    window.ShowOutcome(outcome);
+    ASSERT_EQ(window.Navigator->Spots().Count(), c.details.size());
+    const std::vector<QString> selected = StepThrough();
+    ASSERT_EQ(stepped.size(), c.details.size());
+    for (std::size_t i = 0; i < c.details.size(); ++i) {
+        EXPECT_EQ(selected[i], AsSelected(c.details[i])) << i;
+        EXPECT_EQ(stepped[i], &outcome.Messages->Detail(i)) << i;
+    }
+    window.Navigator->StepToPrevious();
+    EXPECT_EQ(stepped.back(), &outcome.Messages->Detail(c.details.size() - 2));
+
+    // Enter anywhere in a message, its last line's end included, chooses it.
+    const MessageSpan last = window.Navigator->Spots().Span(c.details.size() - 1);
+    CursorTo(last.End);
+    window.Navigator->ChooseAtCursor();
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0], &outcome.Messages->Detail(c.details.size() - 1));
+    CursorTo(3);
+    window.Navigator->ChooseAtCursor();
+    EXPECT_EQ(chosen.size(), 1u) << "the verdict is no message";
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, ShownMessagesTest,
+                         ::testing::Values(ShownCase{"tricky", "a.xml", TrickyMessages()},
+                                           ShownCase{"name_beyond_ascii", "caf\xC3\xA9 \xF0\x9F\x98\x80.xml",
+                                                     TrickyMessages()},
+                                           ShownCase{"long", "long.xml", ManyMessages()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MessageSpotsTest, AReportShownWithoutItsMessagesHasNone) {
+    const TRunOutcome outcome = InvalidOutcome("a.xml", TrickyMessages());
+    window.ShowOutcome(outcome);
+    ASSERT_EQ(window.Navigator->Spots().Count(), 5u);
+    window.ShowReport(outcome.Report);
+    EXPECT_EQ(window.Navigator->Spots().Count(), 0u) << "the words alone name no message";
+    CursorTo(0);
+    window.Navigator->StepToNext();
+    window.Navigator->ChooseAtCursor();
+    EXPECT_TRUE(stepped.empty());
+    EXPECT_TRUE(chosen.empty());
+}
+
+TEST(MessageSpotsFindTest, AtAfterAndBeforeGoByTheSpans) {
+    auto messages = std::make_shared<TMessageList>();
+    for (int i = 0; i < 3; ++i) messages->Add({TMessageKind::Error, i, 0, -1, "m"});
+    const MessageSpots spots(messages, {{10, 20}, {22, 30}, {40, 41}});
+    EXPECT_FALSE(spots.At(5));
+    EXPECT_EQ(spots.At(10), 0u);
+    EXPECT_EQ(spots.At(20), 0u) << "the end of its last line";
+    EXPECT_FALSE(spots.At(21));
+    EXPECT_EQ(spots.At(25), 1u);
+    EXPECT_EQ(spots.After(0), 0u);
+    EXPECT_EQ(spots.After(10), 1u);
+    EXPECT_FALSE(spots.After(40));
+    EXPECT_EQ(spots.Before(40), 1u);
+    EXPECT_FALSE(spots.Before(10));
+
+    const MessageSpots moreSpansThanMessages(messages, {{1, 2}, {3, 4}, {5, 6}, {7, 8}});
+    EXPECT_EQ(moreSpansThanMessages.Count(), 3u);
+    EXPECT_FALSE(moreSpansThanMessages.At(7));
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ TEST_F(SourceViewTest, EnterOnAMessageOpensTheFileAtItsLine) {
     EXPECT_EQ(view->CurrentLine(), 8u);
     EXPECT_EQ(view->CurrentLineText(), QStringLiteral("  <Mapping id=\"bin\" action=\"move\">"));
     EXPECT_EQ(view->lblElementPath->text(), QStringLiteral("/FileMapping/Mapping[2]/@action"));
+    EXPECT_TRUE(view->lblPosition->text().startsWith(QStringLiteral("Line 8, column ")))
+        << "the run's column, which the error's text leaves out: " << view->lblPosition->text().toStdString();
     EXPECT_EQ(view->meSource->FirstNumber(), 1u);
     EXPECT_TRUE(view->lblFileState->isHidden());
     EXPECT_TRUE(Selected().startsWith(QStringLiteral("XML Validation Error (Line: 8)"))) << Selected().toStdString();

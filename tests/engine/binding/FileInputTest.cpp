@@ -59,7 +59,7 @@ TEST(FileInputTest, ReadErrorInTheDocumentFailsTheRunWithTheSystemsReason) {
     EXPECT_EQ(result.Verdict, TRunVerdict::Failed);
     EXPECT_THAT(result.Report, HasSubstr("The XML file '" + document + "' could not be read: Input/output error"));
     EXPECT_THAT(result.Report, Not(HasSubstr("VALID")));
-    EXPECT_THAT(result.FailureReason, HasSubstr("could not be read: Input/output error"));
+    EXPECT_THAT(result.Failure.Text, HasSubstr("could not be read: Input/output error"));
     EXPECT_TRUE(reader.DocumentUnread);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -103,6 +104,35 @@ TEST(PooledMemoryTest, BlockAboveTheBoundIsRefused) {
     EXPECT_THROW(memory.allocate(std::numeric_limits<XMLSize_t>::max() - 4), xercesc::OutOfMemoryException);
     EXPECT_EQ(memory.HeldBytes(), 0u);
 }
+
+// The parser's loops that take no memory (building a content model) poll
+// the manager: a poll asks the watched cancel hook and, once it said yes,
+// fails as the next request would, once, so that the clean-up after the
+// failure can take memory again.
+#if OSTREL_OWN_PARSER
+TEST(PooledMemoryTest, APollAsksTheWatchedCancelHookAndFailsOnce) {
+    PooledMemory memory;
+    int asked = 0;
+    bool cancel = false;
+    const std::function<bool()> hook = [&] {
+        ++asked;
+        return cancel;
+    };
+    EXPECT_NO_THROW(memory.pollInterrupt()) << "nothing watched";
+    {
+        CancelWatch watch(memory, &hook);
+        EXPECT_NO_THROW(memory.pollInterrupt());
+        EXPECT_EQ(asked, 1);
+        cancel = true;
+        EXPECT_THROW(memory.pollInterrupt(), xercesc::OutOfMemoryException);
+        EXPECT_TRUE(memory.Cancelled());
+        EXPECT_NO_THROW(memory.pollInterrupt());
+        void* block = memory.allocate(64);
+        memory.deallocate(block);
+    }
+    EXPECT_NO_THROW(memory.pollInterrupt()) << "the watch is over";
+}
+#endif
 
 }  // namespace
 }  // namespace ostrel::binding

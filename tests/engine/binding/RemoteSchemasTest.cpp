@@ -198,7 +198,17 @@ TEST_F(RemoteSchemasTest, ARemoteDocumentCannotNameALocalFile) {
     EXPECT_THAT(outcome.Report, HasSubstr("may name only http and https documents"));
 }
 
-TEST_F(RemoteSchemasTest, AFetchedDocumentWithBoundsTooLargeToCheckIsLeftOut) {
+TEST_F(RemoteSchemasTest, AReferenceInAFetchedDocumentThatIsNoUrlIsLeftOutSayingSo) {
+    server.Serve("/types.xsd", Including("//127.0.0.1:port/word.xsd"));
+    const TRunOutcome outcome = Run(Valid(), Schema(), Fetching());
+    EXPECT_EQ(outcome.Verdict, TRunVerdict::Failed);
+    EXPECT_THAT(outcome.Report, HasSubstr("The schema document '//127.0.0.1:port/word.xsd' named by the remote '" +
+                                          server.Url("/types.xsd") + "' is not read: its location is not a URL"));
+    EXPECT_EQ(server.Requests(), 1);
+}
+
+TEST_F(RemoteSchemasTest, AFetchedDocumentWithAModelTooLargeToBuildFailsTheLoadNamingIt) {
+    OSTREL_NEEDS_OWN_PARSER();
     server.Serve("/types.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:t">
   <xs:complexType name="Huge"><xs:sequence maxOccurs="1000000"><xs:element name="a"/><xs:element name="b"/></xs:sequence></xs:complexType>
   <xs:simpleType name="Word"><xs:restriction base="xs:string"/></xs:simpleType>
@@ -207,8 +217,7 @@ TEST_F(RemoteSchemasTest, AFetchedDocumentWithBoundsTooLargeToCheckIsLeftOut) {
     const TRunOutcome outcome = Run(Valid(), Schema(), Fetching());
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s * kTimeScale);
     EXPECT_EQ(outcome.Verdict, TRunVerdict::Failed);
-    EXPECT_THAT(outcome.Report, HasSubstr("'" + server.Url("/types.xsd") + "' is not used: "));
-    EXPECT_THAT(outcome.Report, HasSubstr(R"(maxOccurs="1000000")"));
+    EXPECT_THAT(outcome.Report, HasSubstr("content model of type 'Huge' is too large to check"));
 }
 
 TEST_F(RemoteSchemasTest, ALoadFetchesAtMostTheDocumentLimit) {
@@ -234,7 +243,7 @@ TEST_F(RemoteSchemasTest, TwoRunsFillingTheCacheAtOnceLeaveOneWholeCopy) {
     }
     EXPECT_EQ(verdicts[0], TRunVerdict::Valid);
     EXPECT_EQ(verdicts[1], TRunVerdict::Valid);
-    const std::vector<CachedSchema> cached = ListCachedSchemas(Fetching().cacheFolder);
+    const std::vector<FetchedCopy> cached = ListFetchedCopies(Fetching().cacheFolder);
     ASSERT_EQ(cached.size(), 1u);
     EXPECT_EQ(cached[0].size, std::string(kTypes).size());
     server.Stop();

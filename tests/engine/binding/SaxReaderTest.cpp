@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
+#include "OstrelParser.h"
 #include "ParserRig.h"
 #include "TestFiles.h"
 #include "ErrorCodes.h"
@@ -164,7 +166,8 @@ TEST_F(SaxReaderTest, ErrorHandlerFailureStatusEndsTheParse) {
 
 TEST_F(SaxReaderTest, MissingFileFailsNamingThePath) {
     const ParseResult result = rig.Parse(dir.PathOf("absent.xml"));
-    EXPECT_EQ(result.status, ostrel::codes::kCannotOpen);
+    EXPECT_EQ(result.status, ostrel::codes::DocumentNotOpened(ENOENT));
+    EXPECT_EQ(UnopenedDocumentError(result.status), ENOENT);
     EXPECT_THAT(result.description, HasSubstr("absent.xml"));
     EXPECT_THAT(result.description, HasSubstr("No such file"));
     EXPECT_TRUE(rig.content->events.empty());
@@ -172,7 +175,8 @@ TEST_F(SaxReaderTest, MissingFileFailsNamingThePath) {
 
 TEST_F(SaxReaderTest, FolderIsRefused) {
     const ParseResult result = rig.Parse(dir.path().string());
-    EXPECT_EQ(result.status, ostrel::codes::kNotRegularFile);
+    EXPECT_EQ(result.status, ostrel::codes::DocumentNotOpened(EISDIR));
+    EXPECT_EQ(UnopenedDocumentError(result.status), EISDIR);
     EXPECT_THAT(result.description, HasSubstr("folder"));
 }
 
@@ -207,6 +211,17 @@ TEST_F(SaxReaderTest, UnknownFeatureOrPropertyFailsWithClearDescription) {
     const ParseResult result = Outcome(rig.reader->putProperty(u"schemas", Variant::FromText(u"x.xsd")));
     EXPECT_EQ(result.status, E_INVALIDARG);
     EXPECT_THAT(result.description, HasSubstr("schema cache"));
+}
+
+// The memory limit is a number, not its decimal text.
+TEST_F(SaxReaderTest, MaxMemoryTakesANumberOfBytes) {
+    EXPECT_EQ(rig.reader->putProperty(kPropertyMaxMemory, Variant::FromNumber(std::uint64_t{64} << 20)), S_OK);
+    EXPECT_EQ(rig.reader->putProperty(kPropertyMaxMemory, Variant::FromNumber(~std::uint64_t{0})), S_OK);
+    for (const Variant& refused : {Variant::FromNumber(0), Variant::FromText(u"1048576"), Variant()}) {
+        const ParseResult result = Outcome(rig.reader->putProperty(kPropertyMaxMemory, refused));
+        EXPECT_EQ(result.status, E_INVALIDARG);
+        EXPECT_THAT(result.description, HasSubstr("number of bytes"));
+    }
 }
 
 TEST_F(SaxReaderTest, SchemaHintsInTheDocumentAreNotFollowed) {

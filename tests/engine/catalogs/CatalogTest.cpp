@@ -126,6 +126,22 @@ TEST_P(CatalogEntryTest, LeadsTheImportToTheLocalCopy) {
 INSTANTIATE_TEST_SUITE_P(EntryKinds, CatalogEntryTest, ::testing::ValuesIn(kEntryCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// libxml2 takes a catalog's path as a URI where it can and escapes it where
+// it cannot; either way the copies beside the catalog are the ones read.
+TEST_P(CatalogEntryTest, LeadsTheImportToTheLocalCopyBesideACatalogInAFolderWithAnyName) {
+    const EntryCase& entry = GetParam();
+    ScratchDir dir;
+    for (const std::string folder : {"my schemas #1?/", "100%25/", "a%41/", "100% caf\xE9/"}) {
+        dir.Write(folder + "local/codes.xsd", kCodes);
+        if (entry.subCatalog) dir.Write(folder + "local/sub.xml", Catalog(entry.subCatalog));
+        const auto catalog = dir.Write(folder + "catalog.xml", Catalog(entry.entries));
+        CatalogRig rig(CatalogSet::Load(Only({catalog})));
+        const ParseResult added = rig.AddSchema(dir.Write("main.xsd", MainSchema(entry.importAttributes)));
+        ASSERT_EQ(added.status, S_OK) << folder << ": " << added.description;
+        EXPECT_TRUE(FAILED(rig.Parse(dir.Write("bad.xml", "<code>abc</code>")).status)) << folder;
+    }
+}
+
 TEST(CatalogTest, WithoutACatalogTheRefusalNamesTheUrlAndTheWayPast) {
     ScratchDir dir;
     ParserRig rig;

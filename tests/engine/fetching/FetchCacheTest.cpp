@@ -48,14 +48,14 @@ TEST(FetchCacheTest, TheListNamesEachEntrysUrlTimeSizeAndPath) {
     ASSERT_TRUE(cache.Keep("http://b.example/two.xsd", "22", failure));
     ASSERT_TRUE(cache.Keep("http://a.example/one.xsd", "1", failure));
     dir.Write("stray.meta", "not an entry");
-    const std::vector<CachedSchema> list = ListCachedSchemas(dir.path().string());
+    const std::vector<FetchedCopy> list = ListFetchedCopies(dir.path().string());
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].url, "http://a.example/one.xsd");
     EXPECT_EQ(list[0].size, 1u);
     EXPECT_EQ(list[1].size, 2u);
     EXPECT_EQ(list[1].path, cache.Find("http://b.example/two.xsd")->path);
-    EXPECT_THAT(list[0].fetchedAt, ::testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z"));
-    EXPECT_TRUE(ListCachedSchemas((dir.path() / "none").string()).empty());
+    EXPECT_THAT(UtcText(list[0].fetched), ::testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z"));
+    EXPECT_TRUE(ListFetchedCopies((dir.path() / "none").string()).empty());
 }
 
 // Two writers replace one URL's copy over and over with bodies of one
