@@ -35,6 +35,13 @@ public:
     // Where the current element's child `index` started; none when the
     // current element has no such child.
     std::optional<Place> Child(std::size_t index) const;
+    // How many elements are open.
+    std::size_t Depth() const { return firsts_.size(); }
+    // The current element's index among its parent's element children.
+    std::size_t CurrentIndex() const {
+        if (firsts_.empty()) return 0;
+        return firsts_.back() - 1 - (firsts_.size() > 1 ? firsts_[firsts_.size() - 2] : 0);
+    }
 
 private:
     void Charge();

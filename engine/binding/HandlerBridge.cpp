@@ -23,6 +23,10 @@ std::int32_t Clamped(std::uint64_t value) {
 
 WideView ViewOf(const XMLCh* text) { return text ? WideView(text) : WideView(); }
 
+ChildStarts::Place PlaceAt(std::uint64_t line, std::uint64_t column) {
+    return {static_cast<std::uint32_t>(Clamped(line)), static_cast<std::uint32_t>(Clamped(column))};
+}
+
 HRESULT ServeOnly(REFIID iid, REFIID own, IUnknown* self, void** object) {
     if (!object) return E_POINTER;
     *object = nullptr;
@@ -37,6 +41,17 @@ std::u16string WithPosition(std::u16string_view message, std::uint64_t line, std
     std::string position = " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
     text.append(position.begin(), position.end());
     return text;
+}
+
+// The rejected child's name as its path spells it. A prefix the child
+// declared itself is out of scope at its parent's end tag; the parser then
+// still has the name as written when the child has no declaration.
+std::u16string RejectedChildName(const ContentFacts& content, const NamespaceScope& namespaces) {
+    std::u16string name = namespaces.NameOf(content.rejectedUri, content.rejectedLocalName);
+    const bool prefixed = content.rejectedRawName.size() > content.rejectedLocalName.size();
+    if (name.starts_with(u'{') && prefixed && content.rejectedRawName.ends_with(content.rejectedLocalName))
+        return std::u16string(content.rejectedRawName);
+    return name;
 }
 
 }  // namespace
@@ -199,7 +214,7 @@ void HandlerBridge::DeliverLeftOut() {
     if (!errors_) return;
     for (const std::string& sentence : leftOut) {
         // About no element and no place in the document.
-        const HeldReport report{Severity::Warning, codes::kDocumentLeftOut, ToWide(sentence), 0, 0, kNoRejectedChild};
+        const HeldReport report{Severity::Warning, codes::kDocumentLeftOut, ToWide(sentence), 0, 0};
         Charge(report, report.message.size());
         reportLocator_.Fix(0, 0);
         const HRESULT status = errors_->ignorableWarning(&reportLocator_, report.message, report.code);
@@ -209,15 +224,18 @@ void HandlerBridge::DeliverLeftOut() {
 }
 
 void HandlerBridge::endDocument() {
+    DeliverUndeclared();
     if (!held_.empty()) DeliverHeld();
     if (content_) Check(content_->endDocument(), "endDocument");
 }
 
 void HandlerBridge::startPrefixMapping(const XMLCh* const prefix, const XMLCh* const uri) {
+    namespaces_.Bind(ViewOf(prefix), ViewOf(uri));
     if (content_) Check(content_->startPrefixMapping(ViewOf(prefix), ViewOf(uri)), "startPrefixMapping");
 }
 
 void HandlerBridge::endPrefixMapping(const XMLCh* const prefix) {
+    namespaces_.Unbind(ViewOf(prefix));
     if (content_) Check(content_->endPrefixMapping(ViewOf(prefix)), "endPrefixMapping");
 }
 
@@ -231,8 +249,11 @@ void HandlerBridge::startElement(const XMLCh* const uri, const XMLCh* const loca
     const WideView qualified = qname == localname ? local : ViewOf(qname);
     CountEvent();
     path_.Push(qualified, local);
-    childStarts_.Start(documentLocator_.Line(), documentLocator_.Column());
-    if (!held_.empty()) DeliverHeld(&attrs);
+    const std::uint64_t line = documentLocator_.Line();
+    const std::uint64_t column = documentLocator_.Column();
+    childStarts_.Start(line, column);
+    tagEnd_ = PlaceAt(line, column);
+    if (!held_.empty()) DeliverHeldAtStart(attrs);
     if (!content_) return;
     attributes_.Show(&attrs);
     const HRESULT status = content_->startElement(UriView(uri), local, qualified, &attributes_);
@@ -243,11 +264,13 @@ void HandlerBridge::startElement(const XMLCh* const uri, const XMLCh* const loca
 // An end tag names the element it closes, and the path kept that element's
 // names at its start: they are not measured again.
 void HandlerBridge::endElement(const XMLCh* const uri, const XMLCh* const, const XMLCh* const) {
+    if (!undeclared_.empty() && undeclared_.back().parentDepth == childStarts_.Depth()) ResolveUndeclared();
     if (!held_.empty()) DeliverHeld();
     if (content_)
         Check(content_->endElement(UriView(uri), path_.CurrentLocalName(), path_.CurrentName()), "endElement");
     path_.Pop();
     childStarts_.End();
+    tagEnd_ = PlaceAt(documentLocator_.Line(), documentLocator_.Column());
 }
 
 // The parser keeps each namespace text at one address for the whole parse
@@ -291,8 +314,23 @@ void HandlerBridge::NoteFailure(HRESULT code, std::u16string_view message, std::
 
 void HandlerBridge::Report(Severity severity, HRESULT code, std::u16string_view message,
                            std::u16string_view, std::uint64_t line, std::uint64_t column,
-                           std::size_t rejectedChild) {
-    held_.push_back({severity, code, TidyMessage(message), line, column, rejectedChild});
+                           const ContentFacts* content) {
+    HeldReport report{severity, code, TidyMessage(message), line, column};
+    if (content && !content->rejectedText.empty()) {
+        const ChildStarts::Place start = TextStart(content->rejectedText, line, column);
+        report.line = start.line;
+        report.column = start.column;
+    } else if (content) {
+        // Named now, while the element's namespace declarations are in scope.
+        if (const std::u16string expected = ExpectedText(*content, namespaces_); !expected.empty())
+            report.message += u"; " + expected;
+        if (content->rejectedChild != kNoRejectedChild) {
+            report.rejectedChild = content->rejectedChild;
+            report.rejectedName = RejectedChildName(*content, namespaces_);
+            report.rejectedPosition = content->rejectedPosition;
+        }
+    }
+    held_.push_back(std::move(report));
     // A fatal error ends the parse: nothing follows to wait for.
     if (severity == Severity::Fatal) DeliverHeld();
 }
@@ -303,6 +341,54 @@ void HandlerBridge::DeliverHeld(const xercesc::Attributes* attributes) {
     reports.swap(held_);
     const AttributeIndex index(attributes);
     for (const HeldReport& report : reports) Deliver(report, path, attributes ? &index : nullptr);
+}
+
+bool HandlerBridge::IsUndeclared(HRESULT code) {
+    return code == codes::kValidityBase + xercesc::XMLValid::ElementNotDefined ||
+           code == codes::kValidityBase + xercesc::XMLValid::GrammarNotFound;
+}
+
+// The reports about a start tag. An element of a namespace without a
+// grammar is told so once, not also as without a declaration; and the
+// report that an element has no declaration waits for its parent's end
+// tag, where the parser may reject the same child (only the parser built
+// from our source tells which child that is).
+void HandlerBridge::DeliverHeldAtStart(const xercesc::Attributes& attributes) {
+    const auto noGrammar = std::find_if(held_.begin(), held_.end(), [](const HeldReport& r) {
+        return r.code == codes::kValidityBase + xercesc::XMLValid::GrammarNotFound;
+    });
+    if (noGrammar != held_.end())
+        std::erase_if(held_, [](const HeldReport& r) {
+            return r.code == codes::kValidityBase + xercesc::XMLValid::ElementNotDefined;
+        });
+#if OSTREL_OWN_PARSER
+    const std::size_t parentDepth = childStarts_.Depth() - 1;
+    const bool parentWaits = !undeclared_.empty() && undeclared_.back().parentDepth == parentDepth;
+    const auto undeclared = std::find_if(held_.begin(), held_.end(), [](const HeldReport& r) { return IsUndeclared(r.code); });
+    if (parentDepth > 0 && !parentWaits && undeclared != held_.end()) {
+        undeclared_.push_back({parentDepth, childStarts_.CurrentIndex(), std::move(*undeclared), path_.Text()});
+        held_.erase(undeclared);
+    }
+#endif
+    if (!held_.empty()) DeliverHeld(&attributes);
+}
+
+// At the end tag of the parent of a child without a declaration: its
+// report goes unless the parent's report of a rejected child names it.
+void HandlerBridge::ResolveUndeclared() {
+    Undeclared waiting = std::move(undeclared_.back());
+    undeclared_.pop_back();
+    const bool rejected = std::any_of(held_.begin(), held_.end(), [&](const HeldReport& r) {
+        return r.rejectedChild == waiting.childIndex;
+    });
+    if (!rejected) Deliver(waiting.report, waiting.path, nullptr);
+}
+
+// A parse that ends part-way still tells every problem it found.
+void HandlerBridge::DeliverUndeclared() {
+    std::vector<Undeclared> waiting;
+    waiting.swap(undeclared_);
+    for (const Undeclared& report : waiting) Deliver(report.report, report.path, nullptr);
 }
 
 bool HandlerBridge::IsAboutText(HRESULT code) {
@@ -327,15 +413,55 @@ void HandlerBridge::Charge(const HeldReport& report, std::size_t messageLength) 
         throw ParseStop{codes::kMemoryBudget, ToWide(budget_.OverrunText()), false};
 }
 
+// Text is reported where it starts to matter: at its first character that
+// is not white space. The parser stands where it ends; lines are counted
+// back from there, and a column from the line break before that character
+// or, on the line where the text began, from the tag before it.
+ChildStarts::Place HandlerBridge::TextStart(std::u16string_view text, std::uint64_t line,
+                                            std::uint64_t column) const {
+    std::size_t first = 0;
+    while (first < text.size() && (text[first] == u' ' || text[first] == u'\t' || text[first] == u'\n' ||
+                                   text[first] == u'\r'))
+        ++first;
+    if (first == text.size()) first = 0;
+    const auto breaksAfter = static_cast<std::uint64_t>(std::count(text.begin() + first, text.end(), u'\n'));
+    const std::uint64_t startLine = line > breaksAfter ? line - breaksAfter : 1;
+    const std::size_t breakBefore = first == 0 ? std::u16string_view::npos : text.rfind(u'\n', first - 1);
+    std::uint64_t startColumn = 1;
+    if (breakBefore != std::u16string_view::npos)
+        startColumn = first - breakBefore;
+    else if (breaksAfter == 0 && column > text.size() - first)
+        startColumn = column - (text.size() - first);
+    else if (tagEnd_.line == startLine)
+        startColumn = tagEnd_.column + first;
+    return PlaceAt(startLine, startColumn);
+}
+
+// A rejected child is reported where it starts, with its own path: the
+// parent's end tag, where the parser judges it, may be far away.
+HandlerBridge::ReportPlace HandlerBridge::PlaceOfReport(const HeldReport& report, std::u16string_view path) const {
+    const std::optional<ChildStarts::Place> start =
+        report.rejectedChild == kNoRejectedChild ? std::nullopt : childStarts_.Child(report.rejectedChild);
+    if (!start) return {std::u16string(path), report.line, report.column};
+    std::u16string childPath(path == u"/" ? u"" : path);
+    childPath += u'/';
+    childPath += report.rejectedName;
+    if (report.rejectedPosition > 1) {
+        const std::string position = "[" + std::to_string(report.rejectedPosition) + "]";
+        childPath.append(position.begin(), position.end());
+    }
+    return {std::move(childPath), start->line, start->column};
+}
+
 void HandlerBridge::Deliver(const HeldReport& report, std::u16string_view path,
                             const AttributeIndex* attributes) {
-    const std::u16string place = PlaceOf(path, AttributeConcerned(report.message, attributes));
+    const ReportPlace at = PlaceOfReport(report, path);
+    const std::u16string place = PlaceOf(at.path, AttributeConcerned(report.message, attributes));
     const std::u16string message = Located(place, report.message);
-    if (report.severity != Severity::Warning) NoteFailure(report.code, message, report.line, report.column);
+    if (report.severity != Severity::Warning) NoteFailure(report.code, message, at.line, at.column);
     if (!errors_) return;
     Charge(report, message.size());
-    reportLocator_.Fix(report.line, report.column, place);
-    // Held until the end tag of the element whose child it is about.
+    reportLocator_.Fix(at.line, at.column, place);
     if (report.rejectedChild != kNoRejectedChild)
         reportLocator_.FixRejectedChild(report.rejectedChild, childStarts_.Child(report.rejectedChild));
     HRESULT status = S_OK;
@@ -346,7 +472,7 @@ void HandlerBridge::Deliver(const HeldReport& report, std::u16string_view path,
     }
     reportLocator_.Unfix();
     if (FAILED(status) || (report.severity == Severity::Error && !exhaustive_))
-        throw ParseStop{report.code, WithPosition(message, report.line, report.column), true};
+        throw ParseStop{report.code, WithPosition(message, at.line, at.column), true};
 }
 
 void HandlerBridge::Stop(ParseStop& stop) {
@@ -362,6 +488,7 @@ void HandlerBridge::TellStop(ParseStop& stop, std::uint64_t line, std::uint64_t 
     if (stop.reported) return;
     stop.reported = true;
     try {
+        DeliverUndeclared();
         if (!held_.empty()) DeliverHeld();
     } catch (const ParseStop&) {
         // the parse is ending anyway; the stop below is the reason

@@ -19,6 +19,7 @@
 #include "ElementPath.h"
 #include "MemoryBudget.h"
 #include "MessageText.h"
+#include "NamespaceScope.h"
 #include "ParseStop.h"
 #include "ReportingParser.h"
 
@@ -110,7 +111,7 @@ public:
     // ErrorSink
     void Report(Severity severity, HRESULT code, std::u16string_view message,
                 std::u16string_view systemId, std::uint64_t line, std::uint64_t column,
-                std::size_t rejectedChild) override;
+                const ContentFacts* content) override;
 
     // A failure that ends the parse but came from outside the reports (an
     // entity limit, a refused resource): the error handler hears of it as a
@@ -139,10 +140,29 @@ private:
         std::u16string message;
         std::uint64_t line;
         std::uint64_t column;
+        // A child the element's content model rejected: its index, and its
+        // name and position among its same-named siblings for its path.
         std::size_t rejectedChild = kNoRejectedChild;
+        std::u16string rejectedName = {};
+        std::uint64_t rejectedPosition = 1;
     };
+    // The place a report is about: its element's path, or its rejected
+    // child's; and where that is in the document.
+    struct ReportPlace {
+        std::u16string path;
+        std::uint64_t line;
+        std::uint64_t column;
+    };
+    ReportPlace PlaceOfReport(const HeldReport& report, std::u16string_view path) const;
+    // Where the first character of `text` that is not white space is,
+    // given that the text ends at `line` and `column`.
+    ChildStarts::Place TextStart(std::u16string_view text, std::uint64_t line, std::uint64_t column) const;
     void Deliver(const HeldReport& report, std::u16string_view path, const AttributeIndex* attributes);
     void DeliverHeld(const xercesc::Attributes* attributes = nullptr);
+    void DeliverHeldAtStart(const xercesc::Attributes& attributes);
+    void ResolveUndeclared();
+    void DeliverUndeclared();
+    static bool IsUndeclared(HRESULT code);
     void DeliverHeldAboutText();
     static bool IsAboutText(HRESULT code);
     WideView UriView(const XMLCh* uri);
@@ -173,9 +193,23 @@ private:
     AttributesView attributes_;
     ElementPath& path_;
     ChildStarts childStarts_;
+    NamespaceScope namespaces_;
+    // Where the last start or end tag ended: where text after it starts.
+    ChildStarts::Place tagEnd_{1, 1};
     const XMLCh* lastUri_ = nullptr;
     WideView lastUriView_;
     std::vector<HeldReport> held_;
+    // An element without a declaration whose parent's content model may
+    // reject it at its end tag: one problem, told once. Its report waits
+    // for that end tag and goes only if the parent's report names another
+    // child. At most one per open parent.
+    struct Undeclared {
+        std::size_t parentDepth;
+        std::size_t childIndex;
+        HeldReport report;
+        std::u16string path;
+    };
+    std::vector<Undeclared> undeclared_;
     bool documentStarted_ = false;
     bool failed_ = false;
     HRESULT failureCode_ = S_OK;

@@ -47,13 +47,23 @@ std::u16string WithoutExceptionNames(std::u16string_view text) {
     return out;
 }
 
+// Whether the full stop at `i` is followed by nothing but full stops
+// before a space or the end.
+bool EndsSentence(std::u16string_view text, std::size_t i) {
+    while (i < text.size() && text[i] == u'.') ++i;
+    return i == text.size() || text[i] == u' ' || text[i] == u'\r' || text[i] == u'\n' || text[i] == u'\t';
+}
+
 std::u16string Tidied(std::u16string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    for (char16_t c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
         if (c == u'\r' || c == u'\n' || c == u'\t') c = u' ';
         if (c == u' ' && (out.empty() || out.back() == u' ')) continue;
-        if (c == u'.' && !out.empty() && out.back() == u'.') continue;
+        // A doubled full stop ends a sentence; inside a name or path
+        // ("../x.dtd") the dots are the text's own.
+        if (c == u'.' && !out.empty() && out.back() == u'.' && EndsSentence(text, i)) continue;
         if ((c == u',' || c == u'.' || c == u':') && !out.empty() && out.back() == u' ') out.pop_back();
         out += c;
     }

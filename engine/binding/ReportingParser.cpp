@@ -1,13 +1,19 @@
 #include "ReportingParser.h"
 
+#include <algorithm>
+
 #include <xercesc/framework/XMLEntityDecl.hpp>
 #include <xercesc/framework/XMLErrorCodes.hpp>
+#include <xercesc/util/XMLExceptMsgs.hpp>
 #include <xercesc/framework/XMLValidityCodes.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/sax2/ContentHandler.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
+#include <xercesc/validators/datatype/DatatypeValidator.hpp>
+#include <xercesc/validators/schema/ComplexTypeInfo.hpp>
+#include <xercesc/validators/schema/SchemaValidator.hpp>
 
 #include "com/WideText.h"
 #include "ErrorCodes.h"
@@ -234,25 +240,149 @@ void ReportingParser::error(const unsigned int errCode, const XMLCh* const msgDo
         explained = ExplainUndeclaredEntity(text, resolver_.UnreadDtd());
         text = explained;
     }
+    std::u16string told;
+    if (const std::u16string more = WhatIsAllowed(errCode, msgDomain); !more.empty()) {
+        told = std::u16string(text) + u"; " + more;
+        text = told;
+    }
+    ContentFacts facts;
+    const bool aboutChildren = AboutChildren(errCode, msgDomain);
+    if (aboutChildren) facts = FactsOfChildren();
     sink_->Report(SeverityOf(errType), CodeOf(errCode, msgDomain), text,
                  systemId ? std::u16string_view(systemId) : std::u16string_view(), lineNum, colNum,
-                 RejectedChild(errCode, msgDomain));
+                 aboutChildren ? &facts : nullptr);
 }
 
 // Only the parser built from our source tells which child its content
-// model rejected; the system's library leaves the report without it.
-std::size_t ReportingParser::RejectedChild(unsigned errCode, const XMLCh* domain) const {
+// model rejected and what it would have taken, or which text it allows
+// none of; with the system's library these reports carry no facts of
+// their own.
+bool ReportingParser::AboutChildren(unsigned errCode, const XMLCh* domain) const {
 #if OSTREL_OWN_PARSER
-    if (errCode == xercesc::XMLValid::ElementNotValidForContent && domain &&
-        std::u16string_view(domain) == XMLUni::fgValidityDomain) {
-        const XMLSize_t index = getRejectedChildIndex();
-        if (index != xercesc::XMLScanner::fgNoRejectedChild) return index;
+    XMLSize_t textLength = 0;
+    if (errCode == xercesc::XMLValid::NoCharDataInCM && domain &&
+        std::u16string_view(domain) == XMLUni::fgValidityDomain && getRejectedText(textLength))
+        return true;
+    return (errCode == xercesc::XMLValid::ElementNotValidForContent ||
+            errCode == xercesc::XMLValid::NotEnoughElemsForCM ||
+            errCode == xercesc::XMLValid::EmptyNotValidForContent) &&
+           domain && std::u16string_view(domain) == XMLUni::fgValidityDomain && getCheckedChildren();
+#else
+    (void)errCode;
+    (void)domain;
+    return false;
+#endif
+}
+
+#if OSTREL_OWN_PARSER
+namespace {
+
+ExpectedChild::Kind KindOf(xercesc::ContentSpecNode::NodeTypes type) {
+    switch (type & 0x0f) {
+        case xercesc::ContentSpecNode::Any: return ExpectedChild::Kind::AnyElement;
+        case xercesc::ContentSpecNode::Any_NS: return ExpectedChild::Kind::AnyOfNamespace;
+        case xercesc::ContentSpecNode::Any_Other: return ExpectedChild::Kind::AnyNotOfNamespace;
+        default: return ExpectedChild::Kind::Element;
     }
+}
+
+std::u16string_view ViewOf(const XMLCh* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+
+}  // namespace
+#endif
+
+#if OSTREL_OWN_PARSER
+namespace {
+
+std::u16string Quoted(const XMLCh* text) { return u"'" + std::u16string(ViewOf(text)) + u"'"; }
+
+// "allowed values: 'a', 'b'", from the enumeration of the type that
+// refused a value; empty for a type without one.
+std::u16string AllowedValues(const xercesc::DatatypeValidator* type) {
+    const xercesc::RefArrayVectorOf<XMLCh>* values = type ? type->getEnumString() : nullptr;
+    if (!values || values->size() == 0) return {};
+    std::vector<std::u16string> quoted;
+    const XMLSize_t listed = std::min<XMLSize_t>(values->size(), kMaxNamesListed);
+    for (XMLSize_t i = 0; i < listed; ++i) quoted.push_back(Quoted(values->elementAt(i)));
+    std::u16string text = u"allowed values: " + ListedNames(quoted);
+    if (values->size() > listed) {
+        const std::string more = ", and " + std::to_string(values->size() - listed) + " more";
+        text.append(more.begin(), more.end());
+    }
+    return text;
+}
+
+// "declared attributes: a, b", of the type of the element being started.
+std::u16string DeclaredAttributes(const xercesc::ComplexTypeInfo* type) {
+    // An element without a declaration, or of a simple type, has no list.
+    if (!type) return {};
+    if (!type->hasAttDefs()) return u"it declares no attributes";
+    xercesc::XMLAttDefList& list = const_cast<xercesc::ComplexTypeInfo*>(type)->getAttDefList();
+    std::vector<std::u16string> names;
+    for (XMLSize_t i = 0; i < list.getAttDefCount(); ++i)
+        names.push_back(std::u16string(ViewOf(list.getAttDef(i).getFullName())));
+    return names.empty() ? u"it declares no attributes" : u"declared attributes: " + ListedNames(names);
+}
+
+}  // namespace
+#endif
+
+// What a value's type or an element's type allows, for a report that a
+// value or an attribute is not allowed; empty for any other report.
+std::u16string ReportingParser::WhatIsAllowed(unsigned errCode, const XMLCh* domain) {
+#if OSTREL_OWN_PARSER
+    xercesc::XMLValidator* validator = getValidator();
+    if (!domain || !validator || !validator->handlesSchema()) return {};
+    auto* schemaValidator = static_cast<xercesc::SchemaValidator*>(validator);
+    // A value's error comes with the code of the type's own refusal.
+    if (std::u16string_view(domain) == XMLUni::fgExceptDomain &&
+        errCode == xercesc::XMLExcepts::VALUE_NotIn_Enumeration)
+        return AllowedValues(schemaValidator->getRejectingDatatype());
+    if (std::u16string_view(domain) == XMLUni::fgValidityDomain &&
+        errCode == xercesc::XMLValid::AttNotDefinedForElement)
+        return DeclaredAttributes(schemaValidator->getCurrentTypeInfo());
 #else
     (void)errCode;
     (void)domain;
 #endif
-    return kNoRejectedChild;
+    return {};
+}
+
+// The rejected child, counted among its same-named siblings only here,
+// once per rejection: nothing is kept per child for it.
+ContentFacts ReportingParser::FactsOfChildren() const {
+    ContentFacts facts;
+#if OSTREL_OWN_PARSER
+    XMLSize_t textLength = 0;
+    if (const XMLCh* text = getRejectedText(textLength)) {
+        facts.rejectedText = std::u16string_view(text, textLength);
+        return facts;
+    }
+    xercesc::QName** const children = getCheckedChildren();
+    const XMLSize_t index = getRejectedChildIndex();
+    if (index != xercesc::XMLScanner::fgNoRejectedChild) {
+        const xercesc::QName& child = *children[index];
+        facts.rejectedChild = index;
+        facts.rejectedUri = ViewOf(getURIText(child.getURI()));
+        facts.rejectedLocalName = ViewOf(child.getLocalPart());
+        facts.rejectedRawName = ViewOf(child.getRawName());
+        facts.rejectedPosition = 0;
+        for (XMLSize_t i = 0; i <= index; ++i)
+            if (children[i]->getURI() == child.getURI() &&
+                xercesc::XMLString::equals(children[i]->getLocalPart(), child.getLocalPart()))
+                ++facts.rejectedPosition;
+    }
+    xercesc::ValueVectorOf<xercesc::QName*> names(8, xercesc::XMLPlatformUtils::fgMemoryManager);
+    xercesc::ValueVectorOf<xercesc::ContentSpecNode::NodeTypes> types(8, xercesc::XMLPlatformUtils::fgMemoryManager);
+    facts.expectedKnown = getExpectedChildren(names, types, facts.mayEnd);
+    for (XMLSize_t i = 0; facts.expectedKnown && i < names.size(); ++i) {
+        const xercesc::QName& name = *names.elementAt(i);
+        const ExpectedChild::Kind kind = KindOf(types.elementAt(i));
+        facts.expected.push_back({kind, ViewOf(getURIText(name.getURI())),
+                                  kind == ExpectedChild::Kind::Element ? ViewOf(name.getLocalPart()) : u""});
+    }
+#endif
+    return facts;
 }
 
 // Each internal entity's full expansion is known when it is declared, so an

@@ -17,6 +17,7 @@
 
 #include "com/ComTypes.h"
 #include "AttributeList.h"
+#include "ExpectedContent.h"
 #include "ParseStop.h"
 #include "PooledMemory.h"
 #include "ResourceResolver.h"
@@ -25,17 +26,13 @@ namespace ostrel::binding {
 
 enum class Severity { Warning, Error, Fatal };
 
-// The `rejectedChild` of a report that is about no child its element's
-// content model rejected.
-inline constexpr std::size_t kNoRejectedChild = static_cast<std::size_t>(-1);
-
 struct ErrorSink {
-    // `rejectedChild`: for a report that the content model of the element
-    // being ended rejected one of its children, that child's index among
-    // the element's element children; kNoRejectedChild for any other.
+    // `content`: for a report about the children of the element being
+    // ended (one its content model rejected, or too few), which child and
+    // what the model would have taken there; null for any other report.
     virtual void Report(Severity severity, HRESULT code, std::u16string_view message,
                         std::u16string_view systemId, std::uint64_t line, std::uint64_t column,
-                        std::size_t rejectedChild) = 0;
+                        const ContentFacts* content) = 0;
     // A failure that ends the parse from inside it (a refused resource, an
     // entity limit), told while the parser still knows where it is.
     virtual void Stop(ParseStop& stop) = 0;
@@ -127,7 +124,9 @@ private:
     }
     [[gnu::noinline]] void EndDeclaredPrefixes(xercesc::ContentHandler& content);
     std::uint64_t ExpandedSize(std::u16string_view value) const;
-    std::size_t RejectedChild(unsigned errCode, const XMLCh* domain) const;
+    bool AboutChildren(unsigned errCode, const XMLCh* domain) const;
+    std::u16string WhatIsAllowed(unsigned errCode, const XMLCh* domain);
+    ContentFacts FactsOfChildren() const;
 
     // Reports reach `error` above only while the parser has an error
     // handler; this one is never called.

@@ -26,13 +26,13 @@ class LoadErrors final : public ErrorSink {
 public:
     void Report(Severity severity, HRESULT code, std::u16string_view message,
                 std::u16string_view systemId, std::uint64_t line, std::uint64_t column,
-                std::size_t) override {
+                const ContentFacts*) override {
         if (severity == Severity::Warning) return;
         errors_.push_back({code, ToNarrow(message), ToNarrow(systemId), line, column});
     }
     void Stop(ParseStop& stop) override {
         stop.reported = true;
-        Report(Severity::Fatal, stop.code, stop.description, {}, 0, 0, kNoRejectedChild);
+        Report(Severity::Fatal, stop.code, stop.description, {}, 0, 0, nullptr);
     }
     void Fail(HRESULT code, std::string text) {
         errors_.push_back({code, std::move(text), {}, 0, 0});
@@ -132,7 +132,7 @@ SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources, const Cat
         if (refusal->code == codes::kCancelled) return CancelledLoad(sources.front());
         LoadErrors errors;
         errors.Report(Severity::Fatal, refusal->code, ToWide(refusal->message), ToWide(refusal->document),
-                      refusal->line, refusal->column, kNoRejectedChild);
+                      refusal->line, refusal->column, nullptr);
         result.code = errors.Code();
         result.description = errors.Describe(sources.back(), {});
         result.errors = errors.Take();

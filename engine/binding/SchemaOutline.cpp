@@ -262,7 +262,7 @@ public:
     LimitWatch(SchemaOutline& outline, const OutlineBuilder& builder) : outline_(outline), builder_(builder) {}
 
     void Report(Severity severity, HRESULT code, std::u16string_view message, std::u16string_view, std::uint64_t line,
-                std::uint64_t column, std::size_t) override {
+                std::uint64_t column, const ContentFacts*) override {
         constexpr HRESULT kTooManyReferences =
             codes::kWellFormednessBase + static_cast<HRESULT>(xercesc::XMLErrs::EntityExpansionLimitExceeded);
         if (severity == Severity::Fatal && code == kTooManyReferences) Note(code, ToNarrow(message), line, column);

@@ -6,6 +6,7 @@
 
 #include "CheckFixtures.h"
 #include "ProgramRun.h"
+#include "TestFiles.h"
 
 namespace ostrel::test {
 namespace {
@@ -83,7 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"gnu_invalid", "gnu", kSchema, "invalid.xml", 1,
                    {R"(invalid\.xml:6:\d+: error: \S.*)", R"(invalid\.xml:8:\d+: error: \S.*)",
                     R"(invalid\.xml:13:\d+: error: \S.*)", R"(invalid\.xml:14:\d+: error: \S.*)",
-                    R"(invalid\.xml:15:\d+: error: \S.*)", R"(invalid\.xml:16:\d+: error: \S.*)"}},
+                    // The parser built from our source names the rejected child
+                    // at its start tag; the system's, at its parent's end tag.
+                    kOwnParser ? R"(invalid\.xml:14:\d+: error: \S.*)" : R"(invalid\.xml:15:\d+: error: \S.*)",
+                    R"(invalid\.xml:16:\d+: error: \S.*)"}},
         FormatCase{"gnu_malformed", "gnu", kSchema, "malformed.xml", 1, {R"(malformed\.xml:7:3: error: \S.*)"}},
         FormatCase{"gnu_broken_schema", "gnu", "broken.xsd", "valid.xml", 2,
                    {R"(valid\.xml: error: .*'broken\.xsd'.*)"}}),

@@ -51,7 +51,9 @@ TEST(UnionRestrictionTest, NarrowedAttributeLoadsAndChecksItsValues) {
     const ProgramResult result = RunCheck(
         {"--format=gnu", "-s", "boxes.xsd", "small.xml", "small-too-big.xml", "big.xml"}, files.Folder());
     EXPECT_EQ(result.exitCode, 1) << result.errors;
-    EXPECT_EQ(result.output, "small-too-big.xml:1:21: error: /smallBox/@size: value '2' not in enumeration\n");
+    EXPECT_EQ(result.output,
+              "small-too-big.xml:1:21: error: /smallBox/@size: value '2' not in enumeration; allowed values: '1', "
+              "'any'\n");
     EXPECT_THAT(result.errors, HasSubstr("2 valid, 1 invalid, 0 failed"));
 }
 

@@ -3,6 +3,8 @@
 // is read only where it is shown, a changed file is flagged.
 #include <gtest/gtest.h>
 
+#include "TestFiles.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -91,17 +93,22 @@ TEST_F(SourceViewTest, F8AndShiftF8WalkTheMessagesAndTheViewFollows) {
     SourceView* view = View();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->CurrentLine(), 6u);
-    for (const unsigned line : {8u, 13u, 14u, 15u, 16u, 16u}) {  // the last stays
+    // The rejected child's message: at the child (line 14) with the parser
+    // built from our source, at its parent's end tag with the system's.
+    const unsigned rejected = kOwnParser ? 14u : 15u;
+    for (const unsigned line : {8u, 13u, 14u, rejected, 16u, 16u}) {  // the last stays
         QTest::keyClick(view->meSource, Qt::Key_F8);
         EXPECT_EQ(view->CurrentLine(), line);
     }
     QTest::keyClick(view->meSource, Qt::Key_F8, Qt::ShiftModifier);
-    EXPECT_EQ(view->CurrentLine(), 15u);
-    EXPECT_TRUE(Selected().startsWith(QStringLiteral("XML Validation Error (Line: 15)")));
+    EXPECT_EQ(view->CurrentLine(), rejected);
+    EXPECT_TRUE(Selected().startsWith(QStringLiteral("XML Validation Error (Line: %1)").arg(rejected)));
+    EXPECT_TRUE(Selected().contains(QStringLiteral("/Target: element \"Target\" is not allowed")) || !kOwnParser);
     QTest::mouseClick(view->bbtPreviousMessage, Qt::LeftButton);
     EXPECT_EQ(view->CurrentLine(), 14u);
+    EXPECT_TRUE(Selected().contains(QStringLiteral("duplicate identity constraint")));
     PressInReport(Qt::Key_F8);
-    EXPECT_EQ(view->CurrentLine(), 15u) << "F8 in the window moves the view too";
+    EXPECT_EQ(view->CurrentLine(), rejected) << "F8 in the window moves the view too";
 }
 
 TEST_F(SourceViewTest, ChangedFileIsFlagged) {

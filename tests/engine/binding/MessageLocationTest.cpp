@@ -68,11 +68,19 @@ TEST_P(MessageLocationTest, KeepsThePlaceAndTheColumnBesideTheText) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, MessageLocationTest,
     ::testing::Values(
+        // The parser built from our source tells which child was rejected
+        // and what would have fitted: the message names the child, once.
         LocationCase{"unexpected_element", kOrderStart + kItem + "<surprise/>" + kEnd,
-                     {"/orders/order/surprise: no declaration found for element 'surprise'",
-                      "/orders/order: element 'surprise' is not allowed for content model '(customer,item+,remark?)'"}},
+                     kOwnParser ? std::vector<std::string>{"/orders/order/surprise: element 'surprise' is not allowed for "
+                                                           "content model '(customer,item+,remark?)'; expected one of: "
+                                                           "item, remark, or no more elements"}
+                                : std::vector<std::string>{"/orders/order/surprise: no declaration found for element 'surprise'",
+                                                           "/orders/order: element 'surprise' is not allowed for content "
+                                                           "model '(customer,item+,remark?)'"}},
         LocationCase{"missing_element", R"(<orders><order id="o1" number="1">)" + kItem + kEnd,
-                     {"/orders/order: element 'item' is not allowed for content model '(customer,item+,remark?)'"}},
+                     {kOwnParser ? "/orders/order/item: element 'item' is not allowed for content model "
+                                   "'(customer,item+,remark?)'; expected customer"
+                                 : "/orders/order: element 'item' is not allowed for content model '(customer,item+,remark?)'"}},
         LocationCase{"bad_simple_value", kOrderStart + R"(<item sku="ABC-0001"><qty>many</qty></item>)" + kEnd,
                      {"/orders/order/item/qty: value 'many' does not match regular expression facet '[+\\-]?[0-9]+'"}},
         LocationCase{"facet_violated", kOrderStart + R"(<item sku="ABC-0001"><qty>0</qty></item>)" + kEnd,
@@ -82,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"missing_required_attribute", kOrderStart + "<item><qty>1</qty></item>" + kEnd,
                      {"/orders/order/item/@sku: missing required attribute 'sku'"}},
         LocationCase{"undeclared_attribute", kOrderStart + R"(<item sku="ABC-0001" colour="red"><qty>1</qty></item>)" + kEnd,
-                     {"/orders/order/item/@colour: attribute 'colour' is not declared for element 'item'"}},
+                     {kOwnParser ? "/orders/order/item/@colour: attribute 'colour' is not declared for element 'item'; "
+                                   "declared attributes: sku, ref"
+                                 : "/orders/order/item/@colour: attribute 'colour' is not declared for element 'item'"}},
         LocationCase{"duplicate_id",
                      R"(<orders><order id="o1" number="1"><customer>A</customer>)" + kItem +
                          R"(</order><order id="o1" number="2"><customer>B</customer>)" + kItem + kEnd,
@@ -265,6 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
                  u"facet 'max' is bad"},
         TidyCase{"spaces_and_stops", u"value  'a'   is bad ..", u"value 'a' is bad"},
         TidyCase{"line_breaks", u"first\nsecond", u"first second"},
+        TidyCase{"dots_of_a_path_kept", u"the DTD '../_mirror/x.dtd' was not read", u"the DTD '../_mirror/x.dtd' was not read"},
+        TidyCase{"doubled_stop_mid_text", u"first.. second", u"first. second"},
         TidyCase{"plain_text_kept", u"element 'x' is not allowed", u"element 'x' is not allowed"}),
     [](const auto& info) { return info.param.name; });
 

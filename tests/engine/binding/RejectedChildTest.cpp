@@ -1,7 +1,7 @@
-// A child that its parent's content model rejects is reported at the
-// parent's end tag; the message also carries, as facts of its own, which
-// child it was and where its start tag is. The report's text stays as it
-// was: at the end tag, without the child.
+// A child that its parent's content model rejects is reported at that
+// child's start tag, with its path, however far the parent's end tag (where
+// the parser judges the children) is; the message also carries, as facts of
+// its own, which child it was and where its start tag is.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,7 +24,7 @@ struct RejectionCase {
     const char* name;
     std::string document;  // after the XML declaration's line
     std::string message;   // the content model's report, whole
-    std::int32_t line;     // the report's own line: the parent's end tag
+    std::int32_t line;     // the report's own line: the child's start tag
     std::int32_t childIndex;
     std::int32_t childLine;
     std::int32_t childColumn;  // where the parser stands after the child's start tag
@@ -52,6 +52,7 @@ TEST_P(RejectedChildTest, NamesTheChildAndWhereItStarts) {
         found = true;
         EXPECT_EQ(detail.Code, kRejected);
         EXPECT_EQ(detail.Line, row.line);
+        EXPECT_EQ(detail.Column, row.childColumn);
         EXPECT_EQ(messages.Strings(i), FormatValidationError(row.line, row.message));
         EXPECT_EQ(detail.RejectedChild.Index, row.childIndex);
         EXPECT_EQ(detail.RejectedChild.Line, row.childLine);
@@ -65,13 +66,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The grandchildren inside the second child are not counted.
         RejectionCase{"third_child_of_the_root", "<r>\n<a/>\n<b>\n<c/>\n<c/>\n</b>\n  <a>x</a>\n</r>\n",
-                      "/r: element 'a' is not allowed for content model '(a,b*)'", 9, 2, 8, 6},
+                      "/r/a[2]: element 'a' is not allowed for content model '(a,b*)'; expected b or no more elements",
+                      8, 2, 8, 6},
         RejectionCase{"first_child", "<r>\n<b/>\n<a/>\n</r>\n",
-                      "/r: element 'b' is not allowed for content model '(a,b*)'", 5, 0, 3, 5},
+                      "/r/b: element 'b' is not allowed for content model '(a,b*)'; expected a", 3, 0, 3, 5},
         // The index is the inner element's own: its siblings before it and
         // its parent's children do not count.
         RejectionCase{"child_of_an_inner_element", "<r>\n<a/>\n<b/>\n<b><c/><c/>\n<b/></b>\n</r>\n",
-                      "/r/b[2]: element 'b' is not allowed for content model '(c*)'", 6, 2, 6, 5}),
+                      "/r/b[2]/b: element 'b' is not allowed for content model '(c*)'; expected c or no more elements",
+                      6, 2, 6, 5}),
     [](const ::testing::TestParamInfo<RejectionCase>& info) { return std::string(info.param.name); });
 
 // A report about missing children names no child.
