@@ -22,7 +22,7 @@ PARTS = (
     ("engine: validator", r"TSAXValidator|TXMLFileReader::Do|Callback<|TSAXContentHandler|TSAXErrorHandler"),
     ("engine: text conversion, messages",
      r"ToNarrow|ToWide|AppendWide|AppendNarrow|TidyMessage|Located\(|AttributeConcerned|Tidied|"
-     r"WithoutExceptionNames|Quoted|FormatValidation|TMessageList|WithPosition"),
+     r"WithoutExceptionNames|Quoted|FormatValidation|MessageList|WithPosition"),
     ("engine: BoundedMemory", r"BoundedMemory::|operator new\(unsigned long, std::nothrow_t"),
     ("engine: ReportingParser overrides", r"ReportingParser::|ResourceResolver::"),
     ("parser's default memory manager", r"MemoryManagerImpl::"),
