@@ -53,8 +53,7 @@ public:
     PhaseMeter() : start_(Clock::now()), startCpuMs_(ProcessCpuMs()) {}
 
     Phase Stop() const {
-        return {std::chrono::duration<double, std::milli>(Clock::now() - start_).count(),
-                ProcessCpuMs() - startCpuMs_};
+        return {std::chrono::duration<double, std::milli>(Clock::now() - start_).count(), ProcessCpuMs() - startCpuMs_};
     }
 
 private:
@@ -117,10 +116,11 @@ double MedianOf(const std::vector<RunFigures>& runs, Figure figure) {
 }
 
 void PrintRun(int run, const RunFigures& figures) {
-    std::printf("run %d: validate %.1f ms (cpu %.1f, text %.1f), show %.1f ms (cpu %.1f), report %zu bytes, "
-                "%zu errors\n",
-                run, figures.Validate.Ms, figures.Validate.CpuMs, figures.Text.Ms, figures.Show.Ms, figures.Show.CpuMs,
-                figures.Bytes, figures.Errors);
+    std::printf(
+        "run %d: validate %.1f ms (cpu %.1f, text %.1f), show %.1f ms (cpu %.1f), report %zu bytes, "
+        "%zu errors\n",
+        run, figures.Validate.Ms, figures.Validate.CpuMs, figures.Text.Ms, figures.Show.Ms, figures.Show.CpuMs,
+        figures.Bytes, figures.Errors);
     std::fflush(stdout);
 }
 

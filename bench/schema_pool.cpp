@@ -26,8 +26,7 @@ bool LoadInto(xercesc::XMLGrammarPool& pool, const std::string& schemaPath, std:
     XMLCh* path = xercesc::XMLString::transcode(schemaPath.c_str());
     const xercesc::LocalFileInputSource input(path);
     xercesc::XMLString::release(&path);
-    const xercesc::Grammar* grammar =
-        loader.Reader().loadGrammar(input, xercesc::Grammar::SchemaGrammarType, true);
+    const xercesc::Grammar* grammar = loader.Reader().loadGrammar(input, xercesc::Grammar::SchemaGrammarType, true);
     if (grammar && errors.Errors() == 0 && errors.Fatal() == 0) return true;
     why = "the schema '" + schemaPath + "' has errors";
     return false;

@@ -77,9 +77,9 @@ int main(int argc, char** argv) {
         view.ShowSpot(document, stamp, last);
         first.push_back(MillisecondsSince(start));
         grownKiB = std::max(grownKiB, StatusKiB("VmRSS:") - before);
-        if (view.CurrentLine() != feeds) std::fprintf(stderr, "shown line %llu, wanted %llu\n",
-                                                      static_cast<unsigned long long>(view.CurrentLine()),
-                                                      static_cast<unsigned long long>(feeds));
+        if (view.CurrentLine() != feeds)
+            std::fprintf(stderr, "shown line %llu, wanted %llu\n", static_cast<unsigned long long>(view.CurrentLine()),
+                         static_cast<unsigned long long>(feeds));
         const MessageDetail top{MessageKind::Error, 1, 0, 0, {}};
         start = Clock::now();
         view.ShowSpot(document, stamp, top);
@@ -88,8 +88,9 @@ int main(int argc, char** argv) {
         std::printf("run %d first_ms=%.1f again_ms=%.1f yardstick_ms=%.1f lines=%llu\n", run + 1, first.back(),
                     again.back(), yardstick.back(), static_cast<unsigned long long>(feeds));
     }
-    std::printf("median first_ms=%.1f again_ms=%.1f yardstick_ms=%.1f ratio_first_to_yardstick=%.2f "
-                "rss_growth_kib=%ld\n",
-                Median(first), Median(again), Median(yardstick), Median(first) / Median(yardstick), grownKiB);
+    std::printf(
+        "median first_ms=%.1f again_ms=%.1f yardstick_ms=%.1f ratio_first_to_yardstick=%.2f "
+        "rss_growth_kib=%ld\n",
+        Median(first), Median(again), Median(yardstick), Median(first) / Median(yardstick), grownKiB);
     return 0;
 }

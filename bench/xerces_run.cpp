@@ -50,8 +50,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         if (arg == "--no-validate") options.validate = false;
         else if (arg == "--arena") options.arena = true;
         else if (arg == "--input-buffer" && i + 1 < argc) options.inputBuffer = std::strtoull(argv[++i], nullptr, 10);
-        else if (arg == "--batch" && i + 1 < argc) { options.batch = true; options.schema = argv[++i]; }
-        else if (arg.starts_with("--")) return std::nullopt;
+        else if (arg == "--batch" && i + 1 < argc) {
+            options.batch = true;
+            options.schema = argv[++i];
+        } else if (arg.starts_with("--")) return std::nullopt;
         else if (options.batch || options.documents.empty()) options.documents.emplace_back(arg);
         else if (options.schema.empty()) options.schema = arg;
         else return std::nullopt;
@@ -100,9 +102,8 @@ int Run(const Options& options) {
     ErrorCounter counter;
     bool finished = false;
     {
-        RawParser parser(pool.get(), {.validate = options.validate,
-                                      .memory = arena.get(),
-                                      .inputBufferSize = options.inputBuffer});
+        RawParser parser(pool.get(),
+                         {.validate = options.validate, .memory = arena.get(), .inputBufferSize = options.inputBuffer});
         parser.Reader().setContentHandler(&counter);
         parser.Reader().setErrorHandler(&counter);
         finished = true;

@@ -17,8 +17,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // Each worker takes the next file nobody has taken yet, on its own checker.
-void Work(const std::vector<InputFile>& files, const BatchSettings& settings,
-          std::atomic<std::size_t>& nextFile, ResultBoard& board) {
+void Work(const std::vector<InputFile>& files, const BatchSettings& settings, std::atomic<std::size_t>& nextFile,
+          ResultBoard& board) {
     FileChecker checker(settings.schemaPaths, settings.catalogs, settings.fetch, settings.format, settings.maxMemory);
     for (std::size_t index = nextFile++; index < files.size(); index = nextFile++)
         board.Post(index, checker.Check(files[index]));
@@ -28,9 +28,8 @@ using Worker = ostrel::ParserThread;
 
 // Starts up to `count` workers, each with a stack large enough to parse on
 // directly; fewer when the system refuses more threads.
-std::vector<Worker> StartWorkers(unsigned count, const std::vector<InputFile>& files,
-                                       const BatchSettings& settings,
-                                       std::atomic<std::size_t>& nextFile, ResultBoard& board) {
+std::vector<Worker> StartWorkers(unsigned count, const std::vector<InputFile>& files, const BatchSettings& settings,
+                                 std::atomic<std::size_t>& nextFile, ResultBoard& board) {
     std::vector<Worker> workers;
     workers.reserve(count);
     for (unsigned i = 0; i < count; ++i) {

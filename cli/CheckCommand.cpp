@@ -87,8 +87,8 @@ int RunCheckCommand(const Options& options) {
         return kExitFailed;
     }
     try {
-        const LoadedCatalogs catalogs = LoadCatalogs(
-            {.files = options.catalogs, .useSystemCatalog = !options.noSystemCatalog});
+        const LoadedCatalogs catalogs =
+            LoadCatalogs({.files = options.catalogs, .useSystemCatalog = !options.noSystemCatalog});
         if (options.files.empty() && IsWholeRunFormat(options.format)) {
             Complain("schemas checked alone are printed in the report, brief or gnu format");
             return kExitFailed;
@@ -99,9 +99,9 @@ int RunCheckCommand(const Options& options) {
                            FinishOutput()
                        ? kExitValid
                        : kExitFailed;
-        const Tally tally = RunBatch(InputFiles(options, standardInput.get()),
-                                     {options.schemaPaths, catalogs, FetchChoiceOf(options), options.format,
-                                      JobsFor(options), options.maxMemory});
+        const Tally tally =
+            RunBatch(InputFiles(options, standardInput.get()), {options.schemaPaths, catalogs, FetchChoiceOf(options),
+                                                                options.format, JobsFor(options), options.maxMemory});
         return FinishOutput() ? tally.ExitStatus() : kExitFailed;
     } catch (const std::exception& failure) {
         Complain(failure.what());

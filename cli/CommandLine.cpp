@@ -172,8 +172,8 @@ const OptionWord* WordWithCode(int code) {
 std::vector<option> LongOptions() {
     std::vector<option> table;
     for (int i = 0; i < kOptionCount; ++i)
-        table.push_back({kOptionWords[i].name, kOptionWords[i].takesValue ? required_argument : no_argument,
-                         nullptr, CodeOf(i)});
+        table.push_back(
+            {kOptionWords[i].name, kOptionWords[i].takesValue ? required_argument : no_argument, nullptr, CodeOf(i)});
     table.push_back({nullptr, 0, nullptr, 0});
     return table;
 }
@@ -192,9 +192,7 @@ std::string ShortOptions() {
 }
 
 // The long option as written, without its value: "--sch" of "--sch=x.xsd".
-std::string_view LongSpelling(std::string_view argument) {
-    return argument.substr(0, argument.find('='));
-}
+std::string_view LongSpelling(std::string_view argument) { return argument.substr(0, argument.find('=')); }
 
 bool IsAmbiguous(std::string_view spelled) {
     const std::string_view prefix = spelled.substr(2);

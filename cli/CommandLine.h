@@ -25,13 +25,13 @@ struct Options {
     std::vector<std::string> schemaPaths;  // one or more, in argument order
     std::vector<std::string> catalogs;     // --catalog, in argument order
     bool noSystemCatalog = false;
-    bool fetch = false;      // --fetch, or --refresh
-    bool refresh = false;    // --refresh
-    bool cacheInfo = false;  // --cache-info: list the fetch cache and exit
-    unsigned maxFetchSeconds = 0;  // --max-fetch-time: all of one schema's fetches; 0: the engine's default
+    bool fetch = false;              // --fetch, or --refresh
+    bool refresh = false;            // --refresh
+    bool cacheInfo = false;          // --cache-info: list the fetch cache and exit
+    unsigned maxFetchSeconds = 0;    // --max-fetch-time: all of one schema's fetches; 0: the engine's default
     std::vector<std::string> files;  // in argument order; "-" is standard input; none: check the schemas alone
     OutputFormat format = OutputFormat::Report;
-    unsigned jobs = 0;  // 0: one per core
+    unsigned jobs = 0;            // 0: one per core
     std::uint64_t maxMemory = 0;  // bytes a file's check may take; 0: the engine's default
     bool help = false;
     bool version = false;

@@ -76,8 +76,9 @@ FileOutcome FileChecker::Validate(const InputFile& file) {
     TXMLFileReader& reader = Reader();
     // A copy of standard input is read under its own path; the user knows
     // it by its name only.
-    RunOutcome run = ValidateAndReport(reader, {.DocumentPath = file.path, .ShownName = file.name,
-                                                       .SchemaPaths = schemaPaths_, .Hooks = {}, .Fetch = fetch_});
+    RunOutcome run = ValidateAndReport(
+        reader,
+        {.DocumentPath = file.path, .ShownName = file.name, .SchemaPaths = schemaPaths_, .Hooks = {}, .Fetch = fetch_});
     // The engine could not open the file, and says why as a number.
     if (run.Failure.Code == FailureCode::DocumentUnreadable)
         return Unreadable(file, UnreadableReason(run.Failure.SystemError));

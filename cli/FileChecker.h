@@ -21,8 +21,8 @@ namespace ostrel::cli {
 
 class FileChecker {
 public:
-    FileChecker(std::vector<std::string> schemaPaths, LoadedCatalogs catalogs, FetchChoice fetch,
-                OutputFormat format, std::uint64_t maxMemory = 0);
+    FileChecker(std::vector<std::string> schemaPaths, LoadedCatalogs catalogs, FetchChoice fetch, OutputFormat format,
+                std::uint64_t maxMemory = 0);
     ~FileChecker();
     FileChecker(const FileChecker&) = delete;
     FileChecker& operator=(const FileChecker&) = delete;

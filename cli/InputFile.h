@@ -6,9 +6,9 @@
 namespace ostrel::cli {
 
 struct InputFile {
-    std::string name;        // as reported: the argument, or "<stdin>"
-    std::string path;        // what is opened
-    std::string readFailure; // set when the file is known to be unreadable already
+    std::string name;         // as reported: the argument, or "<stdin>"
+    std::string path;         // what is opened
+    std::string readFailure;  // set when the file is known to be unreadable already
 };
 
 }  // namespace ostrel::cli

@@ -12,9 +12,12 @@ using json = nlohmann::ordered_json;
 
 const char* KindName(MessageKind kind) {
     switch (kind) {
-        case MessageKind::Error: return "error";
-        case MessageKind::FatalError: return "fatal-error";
-        case MessageKind::Warning: break;
+        case MessageKind::Error:
+            return "error";
+        case MessageKind::FatalError:
+            return "fatal-error";
+        case MessageKind::Warning:
+            break;
     }
     return "warning";
 }

@@ -49,9 +49,7 @@ std::string NameInXml(std::string_view name) {
     return fits ? std::string(name) : ShownName(name);
 }
 
-std::size_t ErrorCount(const CheckedFile& file) {
-    return file.run.Messages ? CountErrors(*file.run.Messages) : 0;
-}
+std::size_t ErrorCount(const CheckedFile& file) { return file.run.Messages ? CountErrors(*file.run.Messages) : 0; }
 
 // The messages of a file, one gnu line each, escaped as element content.
 std::string MessageLines(const CheckedFile& file) {
@@ -74,8 +72,10 @@ std::string CaseBody(const CheckedFile& file) {
         case RunVerdict::Failed:
             return "      <error" + Attribute("message", file.run.Failure.Text) + Attribute("type", "failed") + ">" +
                    XmlEscaped(file.run.Failure.Text) + "</error>\n";
-        case RunVerdict::ValidWithWarnings: return "      <system-out>" + MessageLines(file) + "</system-out>\n";
-        case RunVerdict::Valid: break;
+        case RunVerdict::ValidWithWarnings:
+            return "      <system-out>" + MessageLines(file) + "</system-out>\n";
+        case RunVerdict::Valid:
+            break;
     }
     return {};
 }

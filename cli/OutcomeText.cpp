@@ -38,28 +38,32 @@ std::string ReportText(const CheckedFile& file) {
 std::string BriefText(const CheckedFile& file) {
     std::string text = ShownName(file.name);
     switch (file.run.Verdict) {
-        case RunVerdict::Valid: text += ": VALID"; break;
+        case RunVerdict::Valid:
+            text += ": VALID";
+            break;
         case RunVerdict::ValidWithWarnings:
             text += ": VALID with " + Counted(file.run.Messages ? CountWarnings(*file.run.Messages) : 0, "warning");
             break;
         case RunVerdict::Invalid:
             text += ": INVALID (" + Counted(file.run.Messages ? CountErrors(*file.run.Messages) : 0, "error") + ")";
             break;
-        case RunVerdict::Failed: text += ": FAILED: " + ReasonLine(file.run.Failure.Text); break;
+        case RunVerdict::Failed:
+            text += ": FAILED: " + ReasonLine(file.run.Failure.Text);
+            break;
     }
     return text + '\n';
 }
 
-std::string_view KindWord(MessageKind kind) {
-    return kind == MessageKind::Warning ? "warning" : "error";
-}
+std::string_view KindWord(MessageKind kind) { return kind == MessageKind::Warning ? "warning" : "error"; }
 
 std::string GnuText(const CheckedFile& file) {
     const std::string shownName = ShownName(file.name);
-    if (file.run.Verdict == RunVerdict::Failed) return shownName + ": error: " + ReasonLine(file.run.Failure.Text) + '\n';
+    if (file.run.Verdict == RunVerdict::Failed)
+        return shownName + ": error: " + ReasonLine(file.run.Failure.Text) + '\n';
     std::string text;
     if (!file.run.Messages) return text;
-    for (std::size_t i = 0; i < file.run.Messages->Count(); ++i) text += GnuLine(shownName, file.run.Messages->Detail(i));
+    for (std::size_t i = 0; i < file.run.Messages->Count(); ++i)
+        text += GnuLine(shownName, file.run.Messages->Detail(i));
     if (const std::string notice = UnrecordedNotice(*file.run.Messages); !notice.empty())
         text += shownName + ": error: " + notice + '\n';
     return text;
@@ -115,12 +119,15 @@ std::string CannotReadMessage(std::string_view name, std::string_view reason) {
 
 std::string OutcomeText(OutputFormat format, const CheckedFile& file) {
     switch (format) {
-        case OutputFormat::Brief: return BriefText(file);
-        case OutputFormat::Gnu: return GnuText(file);
+        case OutputFormat::Brief:
+            return BriefText(file);
+        case OutputFormat::Gnu:
+            return GnuText(file);
         case OutputFormat::Report:
         case OutputFormat::Json:
         case OutputFormat::Sarif:
-        case OutputFormat::Junit: break;
+        case OutputFormat::Junit:
+            break;
     }
     return ReportText(file);
 }

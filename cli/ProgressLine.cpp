@@ -22,16 +22,14 @@ ProgressLine::ProgressLine(std::size_t total, bool enabled) : total_(total), ena
 
 ProgressLine::~ProgressLine() { Erase(); }
 
-bool ProgressLine::WantedFor(std::size_t fileCount) {
-    return fileCount > 1 && ::isatty(STDERR_FILENO) == 1;
-}
+bool ProgressLine::WantedFor(std::size_t fileCount) { return fileCount > 1 && ::isatty(STDERR_FILENO) == 1; }
 
 void ProgressLine::Show(std::size_t done) {
     if (!enabled_) return;
     const Clock::time_point now = Clock::now();
     if (drawnWidth_ > 0 && now - lastDrawn_ < kRedrawInterval) return;
-    const std::string text = "ostrel-check: " + std::to_string(done) + " of " + std::to_string(total_) +
-                             " files checked";
+    const std::string text =
+        "ostrel-check: " + std::to_string(done) + " of " + std::to_string(total_) + " files checked";
     std::string line = "\r" + text;
     if (text.size() < drawnWidth_) line.append(drawnWidth_ - text.size(), ' ');
     WriteToStandardError(line);

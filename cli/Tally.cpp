@@ -5,9 +5,15 @@ namespace ostrel::cli {
 void Tally::Count(RunVerdict verdict) {
     switch (verdict) {
         case RunVerdict::Valid:
-        case RunVerdict::ValidWithWarnings: ++valid; break;
-        case RunVerdict::Invalid: ++invalid; break;
-        case RunVerdict::Failed: ++failed; break;
+        case RunVerdict::ValidWithWarnings:
+            ++valid;
+            break;
+        case RunVerdict::Invalid:
+            ++invalid;
+            break;
+        case RunVerdict::Failed:
+            ++failed;
+            break;
     }
 }
 
@@ -18,8 +24,8 @@ int Tally::ExitStatus() const {
 }
 
 std::string Tally::Summary() const {
-    return std::to_string(valid) + " valid, " + std::to_string(invalid) + " invalid, " +
-           std::to_string(failed) + " failed";
+    return std::to_string(valid) + " valid, " + std::to_string(invalid) + " invalid, " + std::to_string(failed) +
+           " failed";
 }
 
 }  // namespace ostrel::cli

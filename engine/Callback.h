@@ -14,9 +14,7 @@ public:
     static Callback Bind(Receiver* receiver) {
         Callback callback;
         callback.receiver_ = receiver;
-        callback.thunk_ = [](void* target, Args... args) {
-            (static_cast<Receiver*>(target)->*Operation)(args...);
-        };
+        callback.thunk_ = [](void* target, Args... args) { (static_cast<Receiver*>(target)->*Operation)(args...); };
         return callback;
     }
 

@@ -110,8 +110,7 @@ constexpr std::uint32_t CLSCTX_INPROC_SERVER = 1;
 
 // Creation by class identifier. Fails with CO_E_NOTINITIALIZED before
 // CoInitialize, and with REGDB_E_CLASSNOTREG for an unknown class.
-HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, std::uint32_t context, REFIID iid,
-                         void** object);
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, std::uint32_t context, REFIID iid, void** object);
 
 // Creation that raises EOleSysError on failure, as the engine uses it.
 ComPtr<IVBSAXXMLReader> CreateSAXXMLReader60();

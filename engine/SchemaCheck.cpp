@@ -26,8 +26,8 @@ std::int32_t PlaceNumber(std::uint64_t number) {
     return static_cast<std::int32_t>(std::min<std::uint64_t>(number, std::numeric_limits<std::int32_t>::max()));
 }
 
-SchemaProblem Problem(MessageKind kind, std::string document, std::uint64_t line, std::uint64_t column,
-                      HRESULT code, std::string message) {
+SchemaProblem Problem(MessageKind kind, std::string document, std::uint64_t line, std::uint64_t column, HRESULT code,
+                      std::string message) {
     return {std::move(document), {kind, PlaceNumber(line), PlaceNumber(column), code, std::move(message)}};
 }
 

@@ -130,7 +130,7 @@ RunOutcome NoDocument(RunFailure failure) {
 }
 
 RunOutcome Cancelled(std::string_view shownName, std::uint64_t bytesRead, std::uint64_t totalBytes,
-                      std::shared_ptr<const MessageList> messages) {
+                     std::shared_ptr<const MessageList> messages) {
     RunOutcome outcome;
     outcome.Cancelled = true;
     outcome.BytesRead = bytesRead;
@@ -158,10 +158,14 @@ RunVerdict VerdictOf(bool valid, const MessageList& messages) {
 
 std::string_view VerdictName(RunVerdict verdict) {
     switch (verdict) {
-        case RunVerdict::Valid: return "valid";
-        case RunVerdict::ValidWithWarnings: return "valid-with-warnings";
-        case RunVerdict::Invalid: return "invalid";
-        case RunVerdict::Failed: break;
+        case RunVerdict::Valid:
+            return "valid";
+        case RunVerdict::ValidWithWarnings:
+            return "valid-with-warnings";
+        case RunVerdict::Invalid:
+            return "invalid";
+        case RunVerdict::Failed:
+            break;
     }
     return "failed";
 }
@@ -169,7 +173,8 @@ std::string_view VerdictName(RunVerdict verdict) {
 RunOutcome ValidateAndReport(TXMLFileReader& reader, const RunRequest& request) {
     // The report is read line by line: a name with a line break or bytes
     // that are not UTF-8 must not make lines or names of its own there.
-    const std::string shownName = ostrel::ShownName(request.ShownName.empty() ? request.DocumentPath : request.ShownName);
+    const std::string shownName =
+        ostrel::ShownName(request.ShownName.empty() ? request.DocumentPath : request.ShownName);
     const std::span<const std::string> schemas(request.SchemaPaths);
     const std::string lastSchema = schemas.empty() ? std::string() : schemas.back();
     if (request.Hooks.OnProgress) request.Hooks.OnProgress({RunProgress::RunStage::LoadingSchema, 0, 0});
@@ -221,8 +226,7 @@ void ReleaseRunMemory(TXMLFileReader& reader) {
     OstrelSide(*reader.SchemaCache.get())->releaseRetired();
 }
 
-RunOutcome ValidateAndReport(TXMLFileReader& reader, std::string_view documentPath,
-                              std::string_view schemaPath) {
+RunOutcome ValidateAndReport(TXMLFileReader& reader, std::string_view documentPath, std::string_view schemaPath) {
     RunRequest request;
     request.DocumentPath = documentPath;
     request.SchemaPaths.emplace_back(schemaPath);

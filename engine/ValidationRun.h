@@ -40,7 +40,7 @@ struct RunHooks {
 
 struct RunRequest {
     std::string DocumentPath;  // what is read
-    std::string ShownName;     // how the report names the document, escaped as ostrel::ShownName does; empty: DocumentPath
+    std::string ShownName;  // how the report names the document, escaped as ostrel::ShownName does; empty: DocumentPath
     std::vector<std::string> SchemaPaths;
     RunHooks Hooks;
     // Whether remote schema documents are fetched; off unless asked for.
@@ -100,5 +100,4 @@ RunOutcome ValidateAndReport(TXMLFileReader& reader, const RunRequest& request);
 void ReleaseRunMemory(TXMLFileReader& reader);
 
 // The same for one document and one schema, named as they are read.
-RunOutcome ValidateAndReport(TXMLFileReader& reader, std::string_view documentPath,
-                              std::string_view schemaPath);
+RunOutcome ValidateAndReport(TXMLFileReader& reader, std::string_view documentPath, std::string_view schemaPath);

@@ -34,13 +34,12 @@ std::string FormatWithCode(std::string_view words, HRESULT code, std::string_vie
 }  // namespace
 
 MessageDetail MakeMessageDetail(MessageKind kind, std::int32_t line, std::int32_t column, HRESULT code,
-                                 std::string message, std::string_view elementPath) {
+                                std::string message, std::string_view elementPath) {
     // The parser writes the path, ": " and its text; a path that is not at
     // the start is not one this list can keep without a copy.
     const bool leads = !elementPath.empty() && message.starts_with(elementPath) &&
                        std::string_view(message).substr(elementPath.size()).starts_with(": ");
-    return {kind, line, column, code, std::move(message),
-            leads ? static_cast<std::uint32_t>(elementPath.size()) : 0};
+    return {kind, line, column, code, std::move(message), leads ? static_cast<std::uint32_t>(elementPath.size()) : 0};
 }
 
 std::string FormatValidationError(std::int32_t line, std::string_view message) {
@@ -53,22 +52,22 @@ std::string FormatValidationError(std::int32_t line, std::string_view message) {
     return text;
 }
 
-std::string FormatValidationFatalError(HRESULT code, std::string_view message, std::int32_t line,
-                                       std::int32_t column) {
+std::string FormatValidationFatalError(HRESULT code, std::string_view message, std::int32_t line, std::int32_t column) {
     return FormatWithCode("XML Validation Fatal Error", code, message, line, column);
 }
 
-std::string FormatValidationWarning(HRESULT code, std::string_view message, std::int32_t line,
-                                    std::int32_t column) {
+std::string FormatValidationWarning(HRESULT code, std::string_view message, std::int32_t line, std::int32_t column) {
     return FormatWithCode("XML Validation Error", code, message, line, column);
 }
 
 std::string FormattedText(const MessageDetail& detail) {
     switch (detail.Kind) {
-        case MessageKind::Error: return FormatValidationError(detail.Line, detail.Message);
+        case MessageKind::Error:
+            return FormatValidationError(detail.Line, detail.Message);
         case MessageKind::FatalError:
             return FormatValidationFatalError(detail.Code, detail.Message, detail.Line, detail.Column);
-        case MessageKind::Warning: break;
+        case MessageKind::Warning:
+            break;
     }
     return FormatValidationWarning(detail.Code, detail.Message, detail.Line, detail.Column);
 }

@@ -44,7 +44,7 @@ struct MessageDetail {
 // The detail of a report about `elementPath` (may be empty): the path is
 // kept only as the start of the message, where the parser puts it.
 MessageDetail MakeMessageDetail(MessageKind kind, std::int32_t line, std::int32_t column, HRESULT code,
-                                 std::string message, std::string_view elementPath);
+                                std::string message, std::string_view elementPath);
 
 // Where a listed message sits in a text that holds it: its first character
 // and one past its last, its line break left out. In a report these are
@@ -56,10 +56,8 @@ struct MessageSpan {
 
 // The texts of the three reports, as the window shows them.
 std::string FormatValidationError(std::int32_t line, std::string_view message);
-std::string FormatValidationFatalError(HRESULT code, std::string_view message, std::int32_t line,
-                                       std::int32_t column);
-std::string FormatValidationWarning(HRESULT code, std::string_view message, std::int32_t line,
-                                    std::int32_t column);
+std::string FormatValidationFatalError(HRESULT code, std::string_view message, std::int32_t line, std::int32_t column);
+std::string FormatValidationWarning(HRESULT code, std::string_view message, std::int32_t line, std::int32_t column);
 // The text of one report, by its kind.
 std::string FormattedText(const MessageDetail& detail);
 

@@ -1,6 +1,5 @@
 #include "uValidationReport.h"
 
-
 namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
@@ -38,8 +37,9 @@ std::size_t CountErrors(const MessageList& messages) {
 
 std::string UnrecordedNotice(const MessageList& messages) {
     if (messages.UnrecordedErrors() == 0) return {};
-    return std::to_string(messages.UnrecordedErrors()) + " more errors were found and not recorded: a run records at most " +
-           std::to_string(kMaxRecordedMessages) + " messages";
+    return std::to_string(messages.UnrecordedErrors()) +
+           " more errors were found and not recorded: a run records at most " + std::to_string(kMaxRecordedMessages) +
+           " messages";
 }
 
 namespace {

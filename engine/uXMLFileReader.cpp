@@ -115,8 +115,7 @@ bool TXMLFileReader::Parse() {
     Cancelled = false;
     LastFailure.reset();
     auto failure = TrappedFailureOf([&] {
-        if (MaxMemory > 0)
-            OleCheck(Parser().putProperty(kPropertyMaxMemory, Variant::FromNumber(MaxMemory)));
+        if (MaxMemory > 0) OleCheck(Parser().putProperty(kPropertyMaxMemory, Variant::FromNumber(MaxMemory)));
         // Put every time: a replaced parser must not miss it, nor keep an old one.
         OleCheck(Parser().putProperty(kPropertyRunObserver,
                                       RunObserver ? Variant::FromObject(RunObserver.get()) : Variant()));

@@ -28,9 +28,7 @@ HRESULT TSAXContentHandler::startElement(WideView, WideView, WideView, IVBSAXAtt
     return ElementEvent(OnStartElement);
 }
 
-HRESULT TSAXContentHandler::endElement(WideView, WideView, WideView) {
-    return ElementEvent(OnEndElement);
-}
+HRESULT TSAXContentHandler::endElement(WideView, WideView, WideView) { return ElementEvent(OnEndElement); }
 
 HRESULT TSAXContentHandler::characters(WideView) { return S_OK; }
 HRESULT TSAXContentHandler::ignorableWhitespace(WideView) { return S_OK; }

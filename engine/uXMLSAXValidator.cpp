@@ -57,17 +57,13 @@ ULONG TSAXValidator::Release() { return 1; }
 
 HRESULT TSAXValidator::GetTypeInfoCount(unsigned* count) { return LateBoundStubs::TypeInfoCount(count); }
 
-HRESULT TSAXValidator::GetTypeInfo(unsigned, LCID, void** typeInfo) {
-    return LateBoundStubs::TypeInfo(typeInfo);
-}
+HRESULT TSAXValidator::GetTypeInfo(unsigned, LCID, void** typeInfo) { return LateBoundStubs::TypeInfo(typeInfo); }
 
-HRESULT TSAXValidator::GetIDsOfNames(REFIID, const char16_t**, unsigned nameCount, LCID,
-                                     DISPID* dispIds) {
+HRESULT TSAXValidator::GetIDsOfNames(REFIID, const char16_t**, unsigned nameCount, LCID, DISPID* dispIds) {
     return LateBoundStubs::IDsOfNames(nameCount, dispIds);
 }
 
-HRESULT TSAXValidator::Invoke(DISPID, REFIID, LCID, std::uint16_t, void*, Variant*, void*,
-                              unsigned* argumentError) {
+HRESULT TSAXValidator::Invoke(DISPID, REFIID, LCID, std::uint16_t, void*, Variant*, void*, unsigned* argumentError) {
     return LateBoundStubs::Invoke(argumentError);
 }
 

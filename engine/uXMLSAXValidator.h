@@ -35,8 +35,8 @@ public:
     HRESULT GetTypeInfo(unsigned index, LCID locale, void** typeInfo) override;
     HRESULT GetIDsOfNames(REFIID iid, const char16_t** names, unsigned nameCount, LCID locale,
                           DISPID* dispIds) override;
-    HRESULT Invoke(DISPID member, REFIID iid, LCID locale, std::uint16_t flags, void* params,
-                   Variant* result, void* exceptionInfo, unsigned* argumentError) override;
+    HRESULT Invoke(DISPID member, REFIID iid, LCID locale, std::uint16_t flags, void* params, Variant* result,
+                   void* exceptionInfo, unsigned* argumentError) override;
 
     // IVBSAXLocator
     HRESULT get_columnNumber(std::int32_t* column) override;

@@ -74,7 +74,8 @@ RunOutcome BackgroundRun::RunToEnd(TXMLFileReader& reader, RunRequest request) {
     const std::uint64_t run = ++runs_;
     thread_.emplace([this, &reader, request = std::move(request), handover, run] {
         handover->Give(OutcomeOf(reader, request));
-        QMetaObject::invokeMethod(&waker_, [this, run] { Wake(run); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &waker_, [this, run] { Wake(run); }, Qt::QueuedConnection);
         // After the outcome: the caller shows it while this goes on.
         static_cast<void>(FailureOf([&] { ReleaseRunMemory(reader); }));
     });

@@ -12,9 +12,7 @@ CentredMessageBox::CentredMessageBox(Icon icon, const QString& title, const QStr
 
 namespace {
 
-const QScreen* ScreenFor(const QWidget* parent) {
-    return parent ? parent->screen() : QGuiApplication::primaryScreen();
-}
+const QScreen* ScreenFor(const QWidget* parent) { return parent ? parent->screen() : QGuiApplication::primaryScreen(); }
 
 }  // namespace
 

@@ -125,13 +125,14 @@ LineIndex::StartChoice LineIndex::StartOf(std::uint64_t line) {
 
     const FileHandle in = OpenForReading(file_);
     const std::uint64_t size = SizeOf(in.get(), file_);
-    WalkLines(in.get(), file_, found.Offset, [](const char*, std::size_t) {},
-              [&](std::uint64_t next) {
-                  if (next >= size) return false;
-                  found = {found.Line + 1, next};
-                  Keep(found);
-                  return found.Line < line;
-              });
+    WalkLines(
+        in.get(), file_, found.Offset, [](const char*, std::size_t) {},
+        [&](std::uint64_t next) {
+            if (next >= size) return false;
+            found = {found.Line + 1, next};
+            Keep(found);
+            return found.Line < line;
+        });
     if (found.Line < line) lastLine_ = found.Line;
     return found;
 }

@@ -12,7 +12,9 @@ std::size_t PositionOf(const QTextCursor& cursor) { return static_cast<std::size
 }  // namespace
 
 MessageNavigator::MessageNavigator(QPlainTextEdit* box, QWidget* window)
-    : QObject(box), box_(box), viewport_(box->viewport()) {
+    : QObject(box),
+      box_(box),
+      viewport_(box->viewport()) {
     box->installEventFilter(this);
     viewport_->installEventFilter(this);
     // Any other text put into the box has no messages of its own.

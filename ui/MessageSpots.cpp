@@ -10,7 +10,8 @@ bool BeginsBefore(const MessageSpan& span, std::size_t position) { return span.S
 }  // namespace
 
 MessageSpots::MessageSpots(std::shared_ptr<const MessageList> messages, std::vector<MessageSpan> spans)
-    : messages_(std::move(messages)), spans_(std::move(spans)) {
+    : messages_(std::move(messages)),
+      spans_(std::move(spans)) {
     // A span without its message would name nothing.
     const std::size_t held = messages_ ? messages_->Count() : 0;
     if (spans_.size() > held) spans_.resize(held);

@@ -51,10 +51,8 @@ void NumberedLines::FitMargin() {
 }
 
 void NumberedLines::ScrollMargin(const QRect& rect, int dy) {
-    if (dy != 0)
-        margin_->scroll(0, dy);
-    else
-        margin_->update(0, rect.y(), margin_->width(), rect.height());
+    if (dy != 0) margin_->scroll(0, dy);
+    else margin_->update(0, rect.y(), margin_->width(), rect.height());
 }
 
 void NumberedLines::resizeEvent(QResizeEvent* event) {

@@ -14,8 +14,8 @@ QString TextOfPath(std::string_view path) {
 }
 
 std::string PathOfText(const QString& text) {
-    return ToNarrow(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                        static_cast<std::size_t>(text.size())));
+    return ToNarrow(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 }
 
 std::string PathOfFileUrl(const QUrl& url) {
@@ -29,7 +29,8 @@ namespace {
 std::optional<std::string> EntryShownAs(const std::string& folder, const QString& shown) {
     std::optional<std::string> found;
     std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
         const std::string name = entry->path().filename().native();
         if (QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size()))) != shown) continue;
         if (found) return std::nullopt;

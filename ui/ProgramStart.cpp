@@ -83,11 +83,16 @@ int RunOstrel(int argc, char** argv, const std::function<void(TOstrelMain&)>& be
     const StartRequest request = ReadStartRequest(argc, argv);
     char* const programName = ProgramName(argc, argv);
     switch (request.Action) {
-        case StartAction::ShowHelp: return Print(StartHelpText(), stdout);
-        case StartAction::ShowVersion: return Print(StartVersionText(), stdout);
-        case StartAction::PrintDefaultSchema: return PrintDefaultSchema(programName);
-        case StartAction::UsageError: return RefuseUsage(request.Problem);
-        case StartAction::OpenWindow: break;
+        case StartAction::ShowHelp:
+            return Print(StartHelpText(), stdout);
+        case StartAction::ShowVersion:
+            return Print(StartVersionText(), stdout);
+        case StartAction::PrintDefaultSchema:
+            return PrintDefaultSchema(programName);
+        case StartAction::UsageError:
+            return RefuseUsage(request.Problem);
+        case StartAction::OpenWindow:
+            break;
     }
     return OpenWindow(programName, request.Files, beforeShow);
 }

@@ -4,8 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 
-RightAnchors::RightAnchors(QWidget* panel, int designWidth)
-    : QObject(panel), panel_(panel), designWidth_(designWidth) {
+RightAnchors::RightAnchors(QWidget* panel, int designWidth) : QObject(panel), panel_(panel), designWidth_(designWidth) {
     panel_->installEventFilter(this);
 }
 
@@ -28,10 +27,8 @@ void RightAnchors::Apply(int panelWidth) const {
         if (!anchor.child) continue;
         QRect placed = anchor.child->geometry();
         const int right = panelWidth - anchor.rightGap;
-        if (anchor.stretch)
-            placed.setWidth(std::max(0, right - placed.x()));
-        else
-            placed.moveLeft(right - placed.width());
+        if (anchor.stretch) placed.setWidth(std::max(0, right - placed.x()));
+        else placed.moveLeft(right - placed.width());
         anchor.child->setGeometry(placed);
     }
 }

@@ -74,16 +74,14 @@ void SourceView::BuildControls() {
     meSource->setAccessibleName(QStringLiteral("Source of the XML file"));
     // Fixed pitch, so columns line up, at the size of the user's font.
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (font().pointSizeF() > 0)
-        fixed.setPointSizeF(font().pointSizeF());
-    else
-        fixed.setPixelSize(font().pixelSize());
+    if (font().pointSizeF() > 0) fixed.setPointSizeF(font().pointSizeF());
+    else fixed.setPixelSize(font().pixelSize());
     meSource->setFont(fixed);
 
     bbtPreviousMessage = MakeButton(this, "bbtPreviousMessage", QStringLiteral("&Previous message"),
                                     QStringLiteral("Previous message (Shift+F8)"));
-    bbtNextMessage = MakeButton(this, "bbtNextMessage", QStringLiteral("&Next message"),
-                                QStringLiteral("Next message (F8)"));
+    bbtNextMessage =
+        MakeButton(this, "bbtNextMessage", QStringLiteral("&Next message"), QStringLiteral("Next message (F8)"));
     bbtClose = MakeButton(this, "bbtClose", QStringLiteral("&Close"), QStringLiteral("Close"));
     bbtPreviousMessage->setToolTip(QStringLiteral("Shift+F8"));
     bbtNextMessage->setToolTip(QStringLiteral("F8"));
@@ -110,7 +108,7 @@ LineIndex& SourceView::IndexFor(const std::filesystem::path& file) {
 }
 
 void SourceView::ShowSpot(const std::filesystem::path& file, const std::optional<FileStamp>& validated,
-                           const MessageDetail& message) {
+                          const MessageDetail& message) {
     setWindowTitle(QStringLiteral("Source - %1").arg(QString::fromStdString(file.string())));
     const std::string_view path = message.ElementPath();
     lblElementPath->setText(path.empty() ? QStringLiteral("(the message names no element)")
@@ -172,7 +170,7 @@ void SourceView::ShowFileState(const std::filesystem::path& file, const std::opt
     const bool changed = !validated || StampOf(file) != validated;
     lblFileState->setText(changed ? QStringLiteral("The file has changed since it was validated: these lines may "
                                                    "not be the ones the messages name.")
-                                   : QString());
+                                  : QString());
     lblFileState->setVisible(changed);
 }
 

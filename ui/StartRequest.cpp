@@ -35,7 +35,8 @@ std::string UnknownOptionProblem(char** argv) {
     const int bad = optopt;
     if (bad != 0 && bad < kHelp) {
         const auto letter = static_cast<unsigned char>(bad);
-        if (letter < 0x80 && std::isgraph(letter)) return std::string("unknown option '-") + static_cast<char>(letter) + "'";
+        if (letter < 0x80 && std::isgraph(letter))
+            return std::string("unknown option '-") + static_cast<char>(letter) + "'";
         return "unknown option: a dash is followed by a character that is no option";
     }
     return std::string("unknown option, or a value it does not take: '") + argv[optind - 1] + "'";
@@ -65,10 +66,17 @@ StartRequest ReadStartRequest(int argc, char** argv) {
         if (found == -1) break;
         switch (found) {
             case 'h':
-            case kHelp: printing = StartAction::ShowHelp; break;
-            case kVersion: printing = printing.value_or(StartAction::ShowVersion); break;
-            case kPrintDefaultSchema: printing = printing.value_or(StartAction::PrintDefaultSchema); break;
-            default: return Refusal(UnknownOptionProblem(argv));
+            case kHelp:
+                printing = StartAction::ShowHelp;
+                break;
+            case kVersion:
+                printing = printing.value_or(StartAction::ShowVersion);
+                break;
+            case kPrintDefaultSchema:
+                printing = printing.value_or(StartAction::PrintDefaultSchema);
+                break;
+            default:
+                return Refusal(UnknownOptionProblem(argv));
         }
     }
     StartRequest request = FilesRequest(argc - optind, argv + optind);

@@ -157,8 +157,8 @@ void TOstrelMain::SetUpRunControls() {
     progressTicks_ = new QTimer(this);
     progressTicks_->setInterval(kProgressTickMs);
     connect(progressTicks_, &QTimer::timeout, this, &TOstrelMain::ShowProgress);
-    cancelKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &TOstrelMain::CancelValidation,
-                               Qt::WindowShortcut);
+    cancelKey_ =
+        new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &TOstrelMain::CancelValidation, Qt::WindowShortcut);
     cancelKey_->setEnabled(false);
 }
 

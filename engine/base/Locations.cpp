@@ -161,7 +161,8 @@ bool HasDotSegment(std::string_view path) {
     std::size_t at = 0;
     while (at <= path.size()) {
         const std::size_t slash = path.find('/', at);
-        const std::string_view segment = path.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at);
+        const std::string_view segment =
+            path.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at);
         if (segment == "." || segment == "..") return true;
         if (slash == std::string_view::npos) break;
         at = slash + 1;
@@ -209,7 +210,8 @@ std::optional<std::string> ResolveUrl(std::string_view base, std::string_view re
     // writes such a path with "./" before it.
     if (!to && !reference.starts_with('/')) to = Parsed("./" + std::string(reference));
     if (!from || !to) return std::nullopt;
-    const LibraryText built = Taken(xmlBuildURI(AsXml(MarkedForBuilding(*to).c_str()), AsXml(MarkedForBuilding(*from).c_str())));
+    const LibraryText built =
+        Taken(xmlBuildURI(AsXml(MarkedForBuilding(*to).c_str()), AsXml(MarkedForBuilding(*from).c_str())));
     // libxml2 leaves an absolute path ("/a/../b") and a "//host/a/../b" as
     // written, and "%2E%2E" is a ".." too.
     const ParsedUri uri = Parsed(WithoutDotSegments(PercentDecoded(WithoutMarks(built.get()))));

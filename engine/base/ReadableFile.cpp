@@ -21,7 +21,6 @@ std::string DescribeOpenError(const std::string& path, int error) {
 
 }  // namespace
 
-
 OpenedFile::OpenedFile(OpenedFile&& other) noexcept : descriptor_(other.release()) {}
 
 OpenedFile& OpenedFile::operator=(OpenedFile&& other) noexcept {
@@ -66,10 +65,14 @@ FileOpening OpenForReading(const std::string& path) {
 std::optional<std::string> WhyUnreadable(const std::string& path) {
     const FileOpening opening = OpenForReading(path);
     switch (opening.outcome) {
-        case FileOpening::Outcome::Regular: return std::nullopt;
-        case FileOpening::Outcome::Failed: return UnreadableReason(opening.error);
-        case FileOpening::Outcome::Folder: return UnreadableReason(EISDIR);
-        case FileOpening::Outcome::NotRegular: break;
+        case FileOpening::Outcome::Regular:
+            return std::nullopt;
+        case FileOpening::Outcome::Failed:
+            return UnreadableReason(opening.error);
+        case FileOpening::Outcome::Folder:
+            return UnreadableReason(EISDIR);
+        case FileOpening::Outcome::NotRegular:
+            break;
     }
     return UnreadableReason(0);
 }
@@ -81,7 +84,6 @@ bool IsExistingFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-
 std::string CanonicalPath(const std::string& path) {
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), std::free);
     return real ? std::string(real.get()) : path;
@@ -90,7 +92,8 @@ std::string CanonicalPath(const std::string& path) {
 OpenedFile OpenRegularFile(const std::string& path, OpenFailure& failure) {
     FileOpening opening = OpenForReading(path);
     switch (opening.outcome) {
-        case FileOpening::Outcome::Regular: return std::move(opening.file);
+        case FileOpening::Outcome::Regular:
+            return std::move(opening.file);
         case FileOpening::Outcome::Failed:
             failure = {codes::kCannotOpen, DescribeOpenError(path, opening.error), opening.error};
             break;

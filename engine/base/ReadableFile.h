@@ -34,7 +34,7 @@ private:
 struct FileOpening {
     enum class Outcome { Regular, Failed, Folder, NotRegular };
     Outcome outcome = Outcome::Failed;
-    int error = 0;  // for Failed
+    int error = 0;    // for Failed
     OpenedFile file;  // for Regular
 };
 

@@ -32,10 +32,17 @@ std::size_t SequenceLength(std::string_view text, std::size_t pos) {
 
 bool EscapedControl(std::string& out, unsigned char byte) {
     switch (byte) {
-        case '\n': out += "\\n"; return true;
-        case '\r': out += "\\r"; return true;
-        case '\t': out += "\\t"; return true;
-        default: break;
+        case '\n':
+            out += "\\n";
+            return true;
+        case '\r':
+            out += "\\r";
+            return true;
+        case '\t':
+            out += "\\t";
+            return true;
+        default:
+            break;
     }
     if (byte >= 0x20 && byte != 0x7F) return false;
     AppendByteEscape(out, byte);

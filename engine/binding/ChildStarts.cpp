@@ -26,8 +26,7 @@ void ChildStarts::Start(std::uint64_t line, std::uint64_t column) {
 // Only when a list has grown: what both hold now, less what was charged.
 void ChildStarts::Charge() {
     const std::size_t held = places_.capacity() * sizeof(Place) + firsts_.capacity() * sizeof(std::size_t);
-    if (!budget_.Take(held - charged_))
-        throw ParseStop{codes::kMemoryBudget, ToWide(budget_.OverrunText()), false};
+    if (!budget_.Take(held - charged_)) throw ParseStop{codes::kMemoryBudget, ToWide(budget_.OverrunText()), false};
     charged_ = held;
 }
 

@@ -46,7 +46,7 @@ public:
 private:
     void Charge();
 
-    std::vector<Place> places_;       // the children of each open element, outermost first
+    std::vector<Place> places_;        // the children of each open element, outermost first
     std::vector<std::size_t> firsts_;  // per open element, where its children begin in places_
     MemoryBudget& budget_;
     std::size_t charged_ = 0;

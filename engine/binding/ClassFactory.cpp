@@ -38,9 +38,12 @@ ComPtr<Interface> CreateOrRaise(REFCLSID clsid, REFIID iid) {
 // of the library, and leaving it as the last user shuts the library down.
 HRESULT CoInitialize(void*) {
     switch (ostrel::binding::AcquirePlatform()) {
-        case ostrel::binding::PlatformUse::First: return S_OK;
-        case ostrel::binding::PlatformUse::Again: return S_FALSE;
-        case ostrel::binding::PlatformUse::Failed: break;
+        case ostrel::binding::PlatformUse::First:
+            return S_OK;
+        case ostrel::binding::PlatformUse::Again:
+            return S_FALSE;
+        case ostrel::binding::PlatformUse::Failed:
+            break;
     }
     return E_FAIL;
 }

@@ -80,10 +80,8 @@ std::size_t ElementPath::FindOrAdd(Frame& parent, std::u16string_view qname, std
     }
     const std::size_t localStart = qname.size() - std::min(localName.size(), qname.size());
     children.push_back({std::u16string(qname), localStart, 0, 0, hash});
-    if (children.size() > kScannedNames && 2 * children.size() > parent.slots.size())
-        Index(parent);
-    else if (!parent.slots.empty())
-        Slot(parent, count);
+    if (children.size() > kScannedNames && 2 * children.size() > parent.slots.size()) Index(parent);
+    else if (!parent.slots.empty()) Slot(parent, count);
     return count;
 }
 

@@ -12,8 +12,10 @@ std::u16string Quoted(std::u16string_view text) { return u"'" + std::u16string(t
 
 std::u16string Spelled(const ExpectedChild& child, const NamespaceScope& scope) {
     switch (child.kind) {
-        case ExpectedChild::Kind::Element: return scope.NameOf(child.uri, child.localName);
-        case ExpectedChild::Kind::AnyElement: return u"any element";
+        case ExpectedChild::Kind::Element:
+            return scope.NameOf(child.uri, child.localName);
+        case ExpectedChild::Kind::AnyElement:
+            return u"any element";
         case ExpectedChild::Kind::AnyOfNamespace:
             return child.uri.empty() ? u"any element in no namespace"
                                      : u"any element in namespace " + Quoted(child.uri);

@@ -31,7 +31,9 @@ ssize_t ReadSome(int descriptor, void* buffer, std::size_t bytes) {
 class FileInputStream final : public xercesc::BinInputStream {
 public:
     FileInputStream(OpenedFile file, std::string path, IRunObserver* observer)
-        : file_(std::move(file)), path_(std::move(path)), observer_(observer) {
+        : file_(std::move(file)),
+          path_(std::move(path)),
+          observer_(observer) {
         struct stat status {};
         if (observer_ && ::fstat(file_.descriptor(), &status) == 0)
             totalBytes_ = static_cast<std::uint64_t>(status.st_size);
@@ -77,8 +79,7 @@ void StopCancelled() {
 
 void SetReadCallForTesting(ReadCall call) { readCall.store(call, std::memory_order_relaxed); }
 
-FileInputSource::FileInputSource(OpenedFile file, const std::string& path)
-    : file_(std::move(file)), path_(path) {
+FileInputSource::FileInputSource(OpenedFile file, const std::string& path) : file_(std::move(file)), path_(path) {
     setSystemId(ToWide(path).c_str());
 }
 

@@ -175,9 +175,13 @@ HRESULT AttributesView::getValue(std::int32_t index, WideView* value) {
 
 // HandlerBridge
 
-HandlerBridge::HandlerBridge(IVBSAXContentHandler* content, IVBSAXErrorHandler* errors,
-                             bool exhaustive, ElementPath& path, MemoryBudget& budget)
-    : content_(content), errors_(errors), exhaustive_(exhaustive), path_(path), childStarts_(budget),
+HandlerBridge::HandlerBridge(IVBSAXContentHandler* content, IVBSAXErrorHandler* errors, bool exhaustive,
+                             ElementPath& path, MemoryBudget& budget)
+    : content_(content),
+      errors_(errors),
+      exhaustive_(exhaustive),
+      path_(path),
+      childStarts_(budget),
       budget_(budget) {
     path_.Restart();
 }
@@ -239,8 +243,8 @@ void HandlerBridge::endPrefixMapping(const XMLCh* const prefix) {
     if (content_) Check(content_->endPrefixMapping(ViewOf(prefix)), "endPrefixMapping");
 }
 
-void HandlerBridge::startElement(const XMLCh* const uri, const XMLCh* const localname,
-                                 const XMLCh* const qname, const xercesc::Attributes& attrs) {
+void HandlerBridge::startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
+                                 const xercesc::Attributes& attrs) {
     // Text the parent may not hold is reported only when the next start tag
     // is seen; everything else held here is about the tag being started.
     if (!held_.empty()) DeliverHeldAboutText();
@@ -296,25 +300,22 @@ void HandlerBridge::ignorableWhitespace(const XMLCh* const chars, const XMLSize_
 }
 
 void HandlerBridge::processingInstruction(const XMLCh* const target, const XMLCh* const data) {
-    if (content_)
-        Check(content_->processingInstruction(ViewOf(target), ViewOf(data)), "processingInstruction");
+    if (content_) Check(content_->processingInstruction(ViewOf(target), ViewOf(data)), "processingInstruction");
 }
 
 void HandlerBridge::skippedEntity(const XMLCh* const name) {
     if (content_) Check(content_->skippedEntity(ViewOf(name)), "skippedEntity");
 }
 
-void HandlerBridge::NoteFailure(HRESULT code, std::u16string_view message, std::uint64_t line,
-                                std::uint64_t column) {
+void HandlerBridge::NoteFailure(HRESULT code, std::u16string_view message, std::uint64_t line, std::uint64_t column) {
     if (failed_) return;  // the first failure is the one the parse gives
     failed_ = true;
     failureCode_ = code;
     failureDescription_ = WithPosition(message, line, column);
 }
 
-void HandlerBridge::Report(Severity severity, HRESULT code, std::u16string_view message,
-                           std::u16string_view, std::uint64_t line, std::uint64_t column,
-                           const ContentFacts* content) {
+void HandlerBridge::Report(Severity severity, HRESULT code, std::u16string_view message, std::u16string_view,
+                           std::uint64_t line, std::uint64_t column, const ContentFacts* content) {
     HeldReport report{severity, code, TidyMessage(message), line, column};
     if (content && !content->rejectedText.empty()) {
         const ChildStarts::Place start = TextStart(content->rejectedText, line, column);
@@ -364,7 +365,8 @@ void HandlerBridge::DeliverHeldAtStart(const xercesc::Attributes& attributes) {
 #if OSTREL_OWN_PARSER
     const std::size_t parentDepth = childStarts_.Depth() - 1;
     const bool parentWaits = !undeclared_.empty() && undeclared_.back().parentDepth == parentDepth;
-    const auto undeclared = std::find_if(held_.begin(), held_.end(), [](const HeldReport& r) { return IsUndeclared(r.code); });
+    const auto undeclared =
+        std::find_if(held_.begin(), held_.end(), [](const HeldReport& r) { return IsUndeclared(r.code); });
     if (parentDepth > 0 && !parentWaits && undeclared != held_.end()) {
         undeclared_.push_back({parentDepth, childStarts_.CurrentIndex(), std::move(*undeclared), path_.Text()});
         held_.erase(undeclared);
@@ -378,9 +380,8 @@ void HandlerBridge::DeliverHeldAtStart(const xercesc::Attributes& attributes) {
 void HandlerBridge::ResolveUndeclared() {
     Undeclared waiting = std::move(undeclared_.back());
     undeclared_.pop_back();
-    const bool rejected = std::any_of(held_.begin(), held_.end(), [&](const HeldReport& r) {
-        return r.rejectedChild == waiting.childIndex;
-    });
+    const bool rejected = std::any_of(held_.begin(), held_.end(),
+                                      [&](const HeldReport& r) { return r.rejectedChild == waiting.childIndex; });
     if (!rejected) Deliver(waiting.report, waiting.path, nullptr);
 }
 
@@ -397,8 +398,8 @@ bool HandlerBridge::IsAboutText(HRESULT code) {
 }
 
 void HandlerBridge::DeliverHeldAboutText() {
-    const auto firstOther = std::stable_partition(held_.begin(), held_.end(),
-                                                  [](const HeldReport& r) { return IsAboutText(r.code); });
+    const auto firstOther =
+        std::stable_partition(held_.begin(), held_.end(), [](const HeldReport& r) { return IsAboutText(r.code); });
     if (firstOther == held_.begin()) return;
     std::vector<HeldReport> aboutText(std::make_move_iterator(held_.begin()), std::make_move_iterator(firstOther));
     held_.erase(held_.begin(), firstOther);
@@ -417,23 +418,19 @@ void HandlerBridge::Charge(const HeldReport& report, std::size_t messageLength) 
 // is not white space. The parser stands where it ends; lines are counted
 // back from there, and a column from the line break before that character
 // or, on the line where the text began, from the tag before it.
-ChildStarts::Place HandlerBridge::TextStart(std::u16string_view text, std::uint64_t line,
-                                            std::uint64_t column) const {
+ChildStarts::Place HandlerBridge::TextStart(std::u16string_view text, std::uint64_t line, std::uint64_t column) const {
     std::size_t first = 0;
-    while (first < text.size() && (text[first] == u' ' || text[first] == u'\t' || text[first] == u'\n' ||
-                                   text[first] == u'\r'))
+    while (first < text.size() &&
+           (text[first] == u' ' || text[first] == u'\t' || text[first] == u'\n' || text[first] == u'\r'))
         ++first;
     if (first == text.size()) first = 0;
     const auto breaksAfter = static_cast<std::uint64_t>(std::count(text.begin() + first, text.end(), u'\n'));
     const std::uint64_t startLine = line > breaksAfter ? line - breaksAfter : 1;
     const std::size_t breakBefore = first == 0 ? std::u16string_view::npos : text.rfind(u'\n', first - 1);
     std::uint64_t startColumn = 1;
-    if (breakBefore != std::u16string_view::npos)
-        startColumn = first - breakBefore;
-    else if (breaksAfter == 0 && column > text.size() - first)
-        startColumn = column - (text.size() - first);
-    else if (tagEnd_.line == startLine)
-        startColumn = tagEnd_.column + first;
+    if (breakBefore != std::u16string_view::npos) startColumn = first - breakBefore;
+    else if (breaksAfter == 0 && column > text.size() - first) startColumn = column - (text.size() - first);
+    else if (tagEnd_.line == startLine) startColumn = tagEnd_.column + first;
     return PlaceAt(startLine, startColumn);
 }
 
@@ -453,8 +450,7 @@ HandlerBridge::ReportPlace HandlerBridge::PlaceOfReport(const HeldReport& report
     return {std::move(childPath), start->line, start->column};
 }
 
-void HandlerBridge::Deliver(const HeldReport& report, std::u16string_view path,
-                            const AttributeIndex* attributes) {
+void HandlerBridge::Deliver(const HeldReport& report, std::u16string_view path, const AttributeIndex* attributes) {
     const ReportPlace at = PlaceOfReport(report, path);
     const std::u16string place = PlaceOf(at.path, AttributeConcerned(report.message, attributes));
     const std::u16string message = Located(place, report.message);
@@ -466,18 +462,22 @@ void HandlerBridge::Deliver(const HeldReport& report, std::u16string_view path,
         reportLocator_.FixRejectedChild(report.rejectedChild, childStarts_.Child(report.rejectedChild));
     HRESULT status = S_OK;
     switch (report.severity) {
-        case Severity::Warning: status = errors_->ignorableWarning(&reportLocator_, message, report.code); break;
-        case Severity::Error: status = errors_->error(&reportLocator_, message, report.code); break;
-        case Severity::Fatal: status = errors_->fatalError(&reportLocator_, message, report.code); break;
+        case Severity::Warning:
+            status = errors_->ignorableWarning(&reportLocator_, message, report.code);
+            break;
+        case Severity::Error:
+            status = errors_->error(&reportLocator_, message, report.code);
+            break;
+        case Severity::Fatal:
+            status = errors_->fatalError(&reportLocator_, message, report.code);
+            break;
     }
     reportLocator_.Unfix();
     if (FAILED(status) || (report.severity == Severity::Error && !exhaustive_))
         throw ParseStop{report.code, WithPosition(message, at.line, at.column), true};
 }
 
-void HandlerBridge::Stop(ParseStop& stop) {
-    TellStop(stop, documentLocator_.Line(), documentLocator_.Column());
-}
+void HandlerBridge::Stop(ParseStop& stop) { TellStop(stop, documentLocator_.Line(), documentLocator_.Column()); }
 
 void HandlerBridge::ReportStop(ParseStop& stop) {
     documentLocator_.Follow(nullptr);

@@ -85,8 +85,8 @@ public:
     // handed on is charged to `budget` (which outlives the bridge) for the
     // record and the report text a handler makes of it, as many as a message
     // list records.
-    HandlerBridge(IVBSAXContentHandler* content, IVBSAXErrorHandler* errors, bool exhaustive,
-                  ElementPath& path, MemoryBudget& budget);
+    HandlerBridge(IVBSAXContentHandler* content, IVBSAXErrorHandler* errors, bool exhaustive, ElementPath& path,
+                  MemoryBudget& budget);
 
     // Schema documents left out of the schema set, each told in one
     // sentence: the error handler hears of each as a warning, without a
@@ -101,17 +101,15 @@ public:
     void endPrefixMapping(const XMLCh* const prefix) override;
     void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
                       const xercesc::Attributes& attrs) override;
-    void endElement(const XMLCh* const uri, const XMLCh* const localname,
-                    const XMLCh* const qname) override;
+    void endElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname) override;
     void characters(const XMLCh* const chars, const XMLSize_t length) override;
     void ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length) override;
     void processingInstruction(const XMLCh* const target, const XMLCh* const data) override;
     void skippedEntity(const XMLCh* const name) override;
 
     // ErrorSink
-    void Report(Severity severity, HRESULT code, std::u16string_view message,
-                std::u16string_view systemId, std::uint64_t line, std::uint64_t column,
-                const ContentFacts* content) override;
+    void Report(Severity severity, HRESULT code, std::u16string_view message, std::u16string_view systemId,
+                std::uint64_t line, std::uint64_t column, const ContentFacts* content) override;
 
     // A failure that ends the parse but came from outside the reports (an
     // entity limit, a refused resource): the error handler hears of it as a
@@ -180,8 +178,7 @@ private:
     // Few enough that a slow content handler still stops soon.
     static constexpr std::uint32_t kEventsBetweenPolls = 4096;
     void TellStop(ParseStop& stop, std::uint64_t line, std::uint64_t column);
-    void NoteFailure(HRESULT code, std::u16string_view message, std::uint64_t line,
-                     std::uint64_t column);
+    void NoteFailure(HRESULT code, std::u16string_view message, std::uint64_t line, std::uint64_t column);
     void Charge(const HeldReport& report, std::size_t messageLength);
     void DeliverLeftOut();
 

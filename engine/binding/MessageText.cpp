@@ -130,8 +130,8 @@ std::u16string AttributeConcerned(std::u16string_view message, const AttributeIn
             if (QuotedAsValue(message, token))
                 if (const XMLCh* name = attributes->ByValue(token)) return name;
     }
-    const bool namesMissingOne = StartsWithNoCase(message, u"attribute '") ||
-                                 StartsWithNoCase(message, u"missing required attribute '");
+    const bool namesMissingOne =
+        StartsWithNoCase(message, u"attribute '") || StartsWithNoCase(message, u"missing required attribute '");
     if (namesMissingOne && !quoted.empty()) return std::u16string(quoted.front());
     return {};
 }

@@ -11,12 +11,18 @@ namespace {
 
 std::string Describe(const Particle& particle) {
     switch (particle.kind) {
-        case Particle::Kind::Element: return "the element '" + particle.name + "'";
-        case Particle::Kind::Wildcard: return "the wildcard (xs:any)";
-        case Particle::Kind::Sequence: return "the xs:sequence";
-        case Particle::Kind::Choice: return "the xs:choice";
-        case Particle::Kind::All: return "the xs:all";
-        case Particle::Kind::GroupReference: return "the reference to group '" + particle.name + "'";
+        case Particle::Kind::Element:
+            return "the element '" + particle.name + "'";
+        case Particle::Kind::Wildcard:
+            return "the wildcard (xs:any)";
+        case Particle::Kind::Sequence:
+            return "the xs:sequence";
+        case Particle::Kind::Choice:
+            return "the xs:choice";
+        case Particle::Kind::All:
+            return "the xs:all";
+        case Particle::Kind::GroupReference:
+            return "the reference to group '" + particle.name + "'";
     }
     return "a particle";
 }
@@ -31,8 +37,8 @@ std::optional<OccurrenceRefusal> BoundBeyondCounting(const SchemaOutline& outlin
         const Occurs& occurs = particle.occurs;
         const bool maxTooLarge = occurs.max != Occurs::kUnbounded && occurs.max > kMaxCountableOccurs;
         if (!maxTooLarge && occurs.min <= kMaxCountableOccurs) continue;
-        const std::string written = maxTooLarge ? "maxOccurs=\"" + occurs.maxText + "\""
-                                                : "minOccurs=\"" + occurs.minText + "\"";
+        const std::string written =
+            maxTooLarge ? "maxOccurs=\"" + occurs.maxText + "\"" : "minOccurs=\"" + occurs.minText + "\"";
         return RefusalAt(outline, particle,
                          written + " on " + Describe(particle) + " is more than the parser can count (at most " +
                              std::to_string(kMaxCountableOccurs) + ")");
@@ -51,8 +57,7 @@ std::optional<OccurrenceRefusal> CheckOutline(const SchemaOutline& outline) {
 
 std::optional<OccurrenceRefusal> CheckOccurrenceBounds(const std::vector<SchemaSource>& sources,
                                                        const CatalogSet* catalogs,
-                                                       const std::vector<OutlineSource>& fetched,
-                                                       MemoryBudget* budget,
+                                                       const std::vector<OutlineSource>& fetched, MemoryBudget* budget,
                                                        const std::function<bool()>* cancelRequested) {
     std::vector<OutlineSource> documents;
     for (const SchemaSource& source : sources) documents.push_back({source.path, source.path});

@@ -40,7 +40,6 @@ struct OccurrenceRefusal {
     std::uint64_t column = 0;
 };
 
-
 // Reads the schema documents of `sources` and of what they include, import
 // or redefine from local files, directly or through `catalogs` (may be
 // null), and the copies of remote documents in `fetched` (each with its

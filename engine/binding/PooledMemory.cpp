@@ -47,9 +47,7 @@ bool PooledMemory::ChargeTo(MemoryBudget* budget) {
     return true;
 }
 
-xercesc::MemoryManager* PooledMemory::getExceptionMemoryManager() {
-    return xercesc::XMLPlatformUtils::fgMemoryManager;
-}
+xercesc::MemoryManager* PooledMemory::getExceptionMemoryManager() { return xercesc::XMLPlatformUtils::fgMemoryManager; }
 
 void PooledMemory::WatchCancel(const std::function<bool()>* cancelRequested) {
     cancelRequested_ = cancelRequested && *cancelRequested ? cancelRequested : nullptr;

@@ -17,7 +17,9 @@ std::mutex fetching;
 }  // namespace
 
 RemoteSchemas::RemoteSchemas(const FetchSetup& setup, const CatalogSet* catalogs)
-    : setup_(setup), catalogs_(catalogs), fetchCache_(FetchCacheFolder(setup.choice)) {}
+    : setup_(setup),
+      catalogs_(catalogs),
+      fetchCache_(FetchCacheFolder(setup.choice)) {}
 
 std::optional<std::string> RemoteSchemas::CopyOf(const std::string& url, std::string& failure) {
     if (!used_.contains(url) && used_.size() >= setup_.choice.maxDocuments) {
@@ -43,8 +45,7 @@ std::optional<std::string> RemoteSchemas::CopyOf(const std::string& url, std::st
 
 std::string RemoteSchemas::FetchTimeSpent() const {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(setup_.choice.maxFetchTime).count();
-    return "fetching took the " + std::to_string(seconds) +
-           " s that all the fetches of one schema may take together";
+    return "fetching took the " + std::to_string(seconds) + " s that all the fetches of one schema may take together";
 }
 
 // The load's own check of occurrence bounds reads only local files: each
@@ -77,9 +78,9 @@ std::optional<std::string> RemoteSchemas::Fetched(const std::string& url, std::s
         return std::nullopt;
     }
     const auto started = std::chrono::steady_clock::now();
-    Transfer transfer = HttpGet(url, {std::min(choice.connectTimeout, left), std::min(choice.transferTimeout, left),
-                                      choice.maxDocumentBytes},
-                                setup_.cancelRequested);
+    Transfer transfer = HttpGet(
+        url, {std::min(choice.connectTimeout, left), std::min(choice.transferTimeout, left), choice.maxDocumentBytes},
+        setup_.cancelRequested);
     fetching_ += std::chrono::steady_clock::now() - started;
     if (!transfer.ok) {
         // Cut short by what was left of the load's time: that is the reason.

@@ -24,7 +24,6 @@ class CatalogSet;
 
 namespace ostrel::binding {
 
-
 // What a schema cache hands to each load: the user's choice and the run's
 // cancel hook.
 struct FetchSetup {
@@ -56,7 +55,7 @@ private:
     FetchCache fetchCache_;
     std::set<std::string> used_;
     std::chrono::steady_clock::duration fetching_{};  // spent in transfers so far
-    std::vector<OutlineSource> measured_;  // copies let through so far, based at their URLs
+    std::vector<OutlineSource> measured_;             // copies let through so far, based at their URLs
 };
 
 }  // namespace ostrel::binding

@@ -34,9 +34,12 @@ HRESULT CodeOf(unsigned errCode, const XMLCh* domain) {
 
 Severity SeverityOf(xercesc::XMLErrorReporter::ErrTypes type) {
     switch (type) {
-        case xercesc::XMLErrorReporter::ErrType_Warning: return Severity::Warning;
-        case xercesc::XMLErrorReporter::ErrType_Error: return Severity::Error;
-        default: return Severity::Fatal;
+        case xercesc::XMLErrorReporter::ErrType_Warning:
+            return Severity::Warning;
+        case xercesc::XMLErrorReporter::ErrType_Error:
+            return Severity::Error;
+        default:
+            return Severity::Fatal;
     }
 }
 
@@ -87,8 +90,8 @@ void ReportingParser::StopForRefusal() {
 
 void ReportingParser::startElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId,
                                    const XMLCh* const elemPrefix,
-                                   const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList,
-                                   const XMLSize_t attrCount, const bool isEmpty, const bool) {
+                                   const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList, const XMLSize_t attrCount,
+                                   const bool isEmpty, const bool) {
     StopIfRefused();
     if (!isEmpty && ++depth_ > kMaxDepth) StopTooDeep();
     xercesc::ContentHandler* content = getContentHandler();
@@ -106,8 +109,8 @@ void ReportingParser::startElement(const xercesc::XMLElementDecl& elemDecl, cons
     EndPrefixMappings(*content, elementDepth);
 }
 
-void ReportingParser::endElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId,
-                                 const bool, const XMLCh* const elemPrefix) {
+void ReportingParser::endElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId, const bool,
+                                 const XMLCh* const elemPrefix) {
     StopIfRefused();
     if (xercesc::ContentHandler* content = getContentHandler()) {
         content->endElement(UriText(urlId), elemDecl.getElementName()->getLocalPart(),
@@ -159,8 +162,8 @@ const XMLCh* ReportingParser::PrefixedName(const xercesc::XMLElementDecl& elemDe
 // Tells the content handler of the namespaces a start tag declares, in
 // the order written; gives whether there were any.
 bool ReportingParser::StartPrefixMappings(xercesc::ContentHandler& content,
-                                          const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList,
-                                          XMLSize_t attrCount, std::size_t elementDepth) {
+                                          const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList, XMLSize_t attrCount,
+                                          std::size_t elementDepth) {
     std::size_t declared = 0;
     for (XMLSize_t i = 0; i < attrCount; ++i) {
         const xercesc::XMLAttr& attribute = *attrList.elementAt(i);
@@ -191,8 +194,7 @@ void ReportingParser::endDocument() {
     SAX2XMLReaderImpl::endDocument();
 }
 
-ReportingParser::ReportingParser(xercesc::XMLGrammarPool* pool, ErrorSink& sink,
-                                 const Settings& settings)
+ReportingParser::ReportingParser(xercesc::XMLGrammarPool* pool, ErrorSink& sink, const Settings& settings)
     : SAX2XMLReaderImpl(&memory_, pool),
       sink_(&sink),
       resolver_(settings.mode, settings.catalogs, settings.fetching) {
@@ -231,9 +233,9 @@ void ReportingParser::Attach(ErrorSink& sink, xercesc::ContentHandler* content) 
 }
 
 void ReportingParser::error(const unsigned int errCode, const XMLCh* const msgDomain,
-                            const xercesc::XMLErrorReporter::ErrTypes errType,
-                            const XMLCh* const errorText, const XMLCh* const systemId, const XMLCh* const,
-                            const XMLFileLoc lineNum, const XMLFileLoc colNum) {
+                            const xercesc::XMLErrorReporter::ErrTypes errType, const XMLCh* const errorText,
+                            const XMLCh* const systemId, const XMLCh* const, const XMLFileLoc lineNum,
+                            const XMLFileLoc colNum) {
     std::u16string_view text = errorText ? std::u16string_view(errorText) : std::u16string_view();
     std::u16string explained;
     if (IsUndeclaredEntity(errCode, msgDomain) && !resolver_.UnreadDtd().empty()) {
@@ -249,8 +251,8 @@ void ReportingParser::error(const unsigned int errCode, const XMLCh* const msgDo
     const bool aboutChildren = AboutChildren(errCode, msgDomain);
     if (aboutChildren) facts = FactsOfChildren();
     sink_->Report(SeverityOf(errType), CodeOf(errCode, msgDomain), text,
-                 systemId ? std::u16string_view(systemId) : std::u16string_view(), lineNum, colNum,
-                 aboutChildren ? &facts : nullptr);
+                  systemId ? std::u16string_view(systemId) : std::u16string_view(), lineNum, colNum,
+                  aboutChildren ? &facts : nullptr);
 }
 
 // Only the parser built from our source tells which child its content
@@ -279,10 +281,14 @@ namespace {
 
 ExpectedChild::Kind KindOf(xercesc::ContentSpecNode::NodeTypes type) {
     switch (type & 0x0f) {
-        case xercesc::ContentSpecNode::Any: return ExpectedChild::Kind::AnyElement;
-        case xercesc::ContentSpecNode::Any_NS: return ExpectedChild::Kind::AnyOfNamespace;
-        case xercesc::ContentSpecNode::Any_Other: return ExpectedChild::Kind::AnyNotOfNamespace;
-        default: return ExpectedChild::Kind::Element;
+        case xercesc::ContentSpecNode::Any:
+            return ExpectedChild::Kind::AnyElement;
+        case xercesc::ContentSpecNode::Any_NS:
+            return ExpectedChild::Kind::AnyOfNamespace;
+        case xercesc::ContentSpecNode::Any_Other:
+            return ExpectedChild::Kind::AnyNotOfNamespace;
+        default:
+            return ExpectedChild::Kind::Element;
     }
 }
 
@@ -387,16 +393,15 @@ ContentFacts ReportingParser::FactsOfChildren() const {
 
 // Each internal entity's full expansion is known when it is declared, so an
 // entity that would expand beyond the limit is refused before any use.
-void ReportingParser::entityDecl(const xercesc::DTDEntityDecl& decl, const bool isPEDecl,
-                                 const bool isIgnored) {
+void ReportingParser::entityDecl(const xercesc::DTDEntityDecl& decl, const bool isPEDecl, const bool isIgnored) {
     SAX2XMLReaderImpl::entityDecl(decl, isPEDecl, isIgnored);
     if (isPEDecl || isIgnored || decl.isExternal() || !decl.getValue()) return;
     const std::uint64_t size = ExpandedSize(std::u16string_view(decl.getValue(), decl.getValueLen()));
     ReportingStops([&] {
         if (size > kMaxEntityExpansion)
-            Refuse(codes::kEntityTooLarge,
-                         "The entity '" + ToNarrow(decl.getName()) + "' would expand to more than " +
-                             std::to_string(kMaxEntityExpansion) + " characters; such entities are refused");
+            Refuse(codes::kEntityTooLarge, "The entity '" + ToNarrow(decl.getName()) + "' would expand to more than " +
+                                               std::to_string(kMaxEntityExpansion) +
+                                               " characters; such entities are refused");
     });
     entitySizes_.emplace(decl.getName(), size);
 }
@@ -426,9 +431,9 @@ void ReportingParser::startEntityReference(const xercesc::XMLEntityDecl& decl) {
     expandedTotal_ += found != entitySizes_.end() ? found->second : 0;
     ReportingStops([&] {
         if (expandedTotal_ > kMaxTotalExpansion)
-            Refuse(codes::kExpansionLimit,
-                         "Entity references in this document expand to more than " +
-                             std::to_string(kMaxTotalExpansion) + " characters; the parse was stopped");
+            Refuse(codes::kExpansionLimit, "Entity references in this document expand to more than " +
+                                               std::to_string(kMaxTotalExpansion) +
+                                               " characters; the parse was stopped");
     });
 }
 
@@ -438,8 +443,7 @@ void ReportingParser::endEntityReference(const xercesc::XMLEntityDecl& decl) {
 }
 
 void ReportingParser::doctypeDecl(const xercesc::DTDElementDecl& elemDecl, const XMLCh* const publicId,
-                                  const XMLCh* const systemId, const bool hasIntSubset,
-                                  const bool hasExtSubset) {
+                                  const XMLCh* const systemId, const bool hasIntSubset, const bool hasExtSubset) {
     SAX2XMLReaderImpl::doctypeDecl(elemDecl, publicId, systemId, hasIntSubset, hasExtSubset);
     if (hasExtSubset && systemId) resolver_.ExpectDtd(publicId ? publicId : u"", systemId);
 }

@@ -30,9 +30,8 @@ struct ErrorSink {
     // `content`: for a report about the children of the element being
     // ended (one its content model rejected, or too few), which child and
     // what the model would have taken there; null for any other report.
-    virtual void Report(Severity severity, HRESULT code, std::u16string_view message,
-                        std::u16string_view systemId, std::uint64_t line, std::uint64_t column,
-                        const ContentFacts* content) = 0;
+    virtual void Report(Severity severity, HRESULT code, std::u16string_view message, std::u16string_view systemId,
+                        std::uint64_t line, std::uint64_t column, const ContentFacts* content) = 0;
     // A failure that ends the parse from inside it (a refused resource, an
     // entity limit), told while the parser still knows where it is.
     virtual void Stop(ParseStop& stop) = 0;
@@ -73,16 +72,15 @@ public:
 
     void error(const unsigned int errCode, const XMLCh* const msgDomain,
                const xercesc::XMLErrorReporter::ErrTypes errType, const XMLCh* const errorText,
-               const XMLCh* const systemId, const XMLCh* const publicId,
-               const XMLFileLoc lineNum, const XMLFileLoc colNum) override;
+               const XMLCh* const systemId, const XMLCh* const publicId, const XMLFileLoc lineNum,
+               const XMLFileLoc colNum) override;
 
-    void entityDecl(const xercesc::DTDEntityDecl& entityDecl, const bool isPEDecl,
-                    const bool isIgnored) override;
+    void entityDecl(const xercesc::DTDEntityDecl& entityDecl, const bool isPEDecl, const bool isIgnored) override;
     void startEntityReference(const xercesc::XMLEntityDecl& entityDecl) override;
     void endEntityReference(const xercesc::XMLEntityDecl& entityDecl) override;
     void resetDocType() override;
-    void doctypeDecl(const xercesc::DTDElementDecl& elemDecl, const XMLCh* const publicId,
-                     const XMLCh* const systemId, const bool hasIntSubset, const bool hasExtSubset) override;
+    void doctypeDecl(const xercesc::DTDElementDecl& elemDecl, const XMLCh* const publicId, const XMLCh* const systemId,
+                     const bool hasIntSubset, const bool hasExtSubset) override;
     void endExtSubset() override;
     xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override;
     // The element and text events reach the content handler from here, as
@@ -90,11 +88,11 @@ public:
     // declarations not among the attributes, no text outside the root),
     // but without their costs at every tag: a look-up of the namespace text
     // under the grammar pool's lock, a copy of the attribute list.
-    void startElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId,
-                      const XMLCh* const elemPrefix, const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList,
-                      const XMLSize_t attrCount, const bool isEmpty, const bool isRoot) override;
-    void endElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId,
-                    const bool isRoot, const XMLCh* const elemPrefix) override;
+    void startElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId, const XMLCh* const elemPrefix,
+                      const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList, const XMLSize_t attrCount,
+                      const bool isEmpty, const bool isRoot) override;
+    void endElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId, const bool isRoot,
+                    const XMLCh* const elemPrefix) override;
     void docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) override;
     void ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) override;
     void resetDocument() override;
@@ -141,8 +139,8 @@ private:
     // declaration handler; this one ignores them.
     struct IgnoredDeclarations final : xercesc::DeclHandler {
         void elementDecl(const XMLCh* const, const XMLCh* const) override {}
-        void attributeDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const,
-                           const XMLCh* const, const XMLCh* const) override {}
+        void attributeDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const, const XMLCh* const,
+                           const XMLCh* const) override {}
         void internalEntityDecl(const XMLCh* const, const XMLCh* const) override {}
         void externalEntityDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {}
     };

@@ -24,13 +24,11 @@ using Resource = xercesc::XMLResourceIdentifier;
 constexpr const char* kWayPast =
     "; to use a local copy, map it in an XML catalog (--catalog FILE, or XML_CATALOG_FILES)";
 
-std::string Narrow(const XMLCh* text) {
-    return text ? ToNarrow(std::u16string_view(text)) : std::string();
-}
+std::string Narrow(const XMLCh* text) { return text ? ToNarrow(std::u16string_view(text)) : std::string(); }
 
 bool IsSchemaDocument(Resource::ResourceIdentifierType type) {
-    return type == Resource::SchemaGrammar || type == Resource::SchemaImport ||
-           type == Resource::SchemaInclude || type == Resource::SchemaRedefine;
+    return type == Resource::SchemaGrammar || type == Resource::SchemaImport || type == Resource::SchemaInclude ||
+           type == Resource::SchemaRedefine;
 }
 
 xercesc::InputSource* EmptyInput(const XMLCh* systemId) {
@@ -52,13 +50,13 @@ xercesc::InputSource* OpenLocal(const std::string& path, std::u16string& canonic
 }  // namespace
 
 ResourceResolver::ResourceResolver(Mode mode, const CatalogSet* catalogs, const FetchSetup* fetching)
-    : mode_(mode), catalogs_(catalogs) {
+    : mode_(mode),
+      catalogs_(catalogs) {
     if (mode == Mode::Schema && fetching && fetching->choice.enabled)
         remote_ = std::make_unique<RemoteSchemas>(*fetching, catalogs);
 }
 
-std::optional<std::string> ResourceResolver::Mapped(const std::string& publicId,
-                                                    const std::string& location) const {
+std::optional<std::string> ResourceResolver::Mapped(const std::string& publicId, const std::string& location) const {
     if (!catalogs_) return std::nullopt;
     if (auto found = catalogs_->ResolveUri(location)) return found;
     return catalogs_->ResolveSystem(publicId, location);
@@ -75,10 +73,15 @@ xercesc::InputSource* ResourceResolver::SchemaDocument(Resource& resource) {
     const SchemaReferenceTarget target =
         ResolveSchemaReference(location, space, Narrow(resource.getBaseURI()), catalogs_);
     switch (target.kind) {
-        case Kind::None: return nullptr;  // nothing to read: the parser goes on without it
-        case Kind::Refused: NoteSkipped(skippedRemote_, target.refusal); return nullptr;
-        case Kind::Remote: return RemoteTarget(target);
-        case Kind::Local: break;
+        case Kind::None:
+            return nullptr;  // nothing to read: the parser goes on without it
+        case Kind::Refused:
+            NoteSkipped(skippedRemote_, target.refusal);
+            return nullptr;
+        case Kind::Remote:
+            return RemoteTarget(target);
+        case Kind::Local:
+            break;
     }
     std::u16string canonical;
     OpenFailure failure;
@@ -92,8 +95,8 @@ xercesc::InputSource* ResourceResolver::SchemaDocument(Resource& resource) {
 xercesc::InputSource* ResourceResolver::RemoteTarget(const SchemaReferenceTarget& target) {
     if (Fetches(target.where)) return RemoteSchemaDocument(target.where, target.named);
     if (target.mapped)
-        NoteSkipped(skippedRemote_,
-                    "The catalog maps '" + target.named + "' to the remote '" + target.where + "', which is not fetched");
+        NoteSkipped(skippedRemote_, "The catalog maps '" + target.named + "' to the remote '" + target.where +
+                                        "', which is not fetched");
     else
         NoteSkipped(skippedRemote_, "The remote schema document '" + target.where + "' is not fetched: " +
                                         (remote_ ? "only http and https documents are fetched"
@@ -101,9 +104,7 @@ xercesc::InputSource* ResourceResolver::RemoteTarget(const SchemaReferenceTarget
     return nullptr;
 }
 
-bool ResourceResolver::Fetches(const std::string& location) const {
-    return remote_ && IsFetchableUrl(location);
-}
+bool ResourceResolver::Fetches(const std::string& location) const { return remote_ && IsFetchableUrl(location); }
 
 // The document at `url` (what the schema named as `named`), read from its
 // copy in the fetch cache but known to the parser by its URL, so that the
@@ -186,8 +187,9 @@ xercesc::InputSource* ResourceResolver::EntityOfReadDtd(Resource& resource) {
     }
     if (path)
         if (xercesc::InputSource* input = OpenDtdFile(CanonicalPath(*path))) return input;
-    return Unread(resource, "an XML catalog does not map it to a local file, and it is not in the folder of the DTD "
-                            "that names it");
+    return Unread(resource,
+                  "an XML catalog does not map it to a local file, and it is not in the folder of the DTD "
+                  "that names it");
 }
 
 // An external entity that is not read would have added content: the
@@ -196,9 +198,9 @@ xercesc::InputSource* ResourceResolver::Unread(Resource& resource, std::string_v
     const std::string location = Narrow(resource.getSystemId());
     const bool remote = IsRemoteLocation(location);
     const char* what = IsSchemaDocument(resource.getResourceIdentifierType()) ? "schema document" : "resource";
-    const std::string text = remote ? std::string("The remote ") + what + " '" + location +
-                                          "' is not fetched: only local files are read"
-                                    : "The external entity '" + location + "' is not read: " + std::string(why);
+    const std::string text =
+        remote ? std::string("The remote ") + what + " '" + location + "' is not fetched: only local files are read"
+               : "The external entity '" + location + "' is not read: " + std::string(why);
     const ParseStop stop{remote ? codes::kRemoteRefused : codes::kEntityNotRead, ToWide(text)};
     // A schema document's own local entities are left to the schema's load.
     if (mode_ == Mode::Schema && remote) throw stop;
@@ -217,9 +219,7 @@ xercesc::InputSource* ResourceResolver::resolveEntity(Resource* resource) {
     return Unread(*resource, "a document's own external entities are never read");
 }
 
-std::optional<ParseStop> ResourceResolver::TakeRefusal() {
-    return std::exchange(refusal_, std::nullopt);
-}
+std::optional<ParseStop> ResourceResolver::TakeRefusal() { return std::exchange(refusal_, std::nullopt); }
 
 void ResourceResolver::NoteSkipped(std::vector<std::string>& list, std::string text) {
     for (const std::string& known : list)

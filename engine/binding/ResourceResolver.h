@@ -29,7 +29,6 @@ struct SchemaReferenceTarget;
 
 namespace ostrel::binding {
 
-
 class ResourceResolver final : public xercesc::XMLEntityResolver {
 public:
     enum class Mode { Instance, Schema };

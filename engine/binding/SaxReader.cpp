@@ -31,8 +31,8 @@ std::optional<std::uint64_t> BytesIn(const Variant& value) {
 }
 
 // Runs the parse and turns every way it can end into a stop, or none.
-std::optional<ParseStop> RunParse(ReportingParser& parser, FileInputSource& input,
-                                  HandlerBridge& bridge, const MemoryBudget& budget) {
+std::optional<ParseStop> RunParse(ReportingParser& parser, FileInputSource& input, HandlerBridge& bridge,
+                                  const MemoryBudget& budget) {
     try {
         parser.parse(input);
         return std::nullopt;
@@ -154,8 +154,8 @@ HRESULT SAXXMLReader60::parseURL(WideView url) {
 HRESULT SAXXMLReader60::Parse(const std::string& location) {
     if (location.empty()) return FailWith(codes::kCannotOpen, std::string_view("No file to parse was named"));
     if (IsRemoteLocation(location))
-        return FailWith(codes::kRemoteRefused, "The remote document '" + location +
-                                                   "' is not fetched: only local files are read");
+        return FailWith(codes::kRemoteRefused,
+                        "The remote document '" + location + "' is not fetched: only local files are read");
     const std::string path = LocalPathOf(location);
     OpenFailure failure;
     OpenedFile file = OpenRegularFile(path, failure);
@@ -178,11 +178,11 @@ HRESULT SAXXMLReader60::Parse(const std::string& location) {
                          budget);
     if (cache && cache->Pool() && schemaValidation_) bridge.TellLeftOut(cache->LeftOut());
     std::optional<ReportingParser> ownParser;
-    ReportingParser& parser = keptParser
-                                  ? cache->ValidatingParser(bridge)
-                                  : ownParser.emplace(cache ? cache->Pool() : nullptr, bridge,
-                                                      ReportingParser::Settings{.validate = schemaValidation_,
-                                                                                .catalogs = cache ? cache->Catalogs() : nullptr});
+    ReportingParser& parser =
+        keptParser ? cache->ValidatingParser(bridge)
+                   : ownParser.emplace(cache ? cache->Pool() : nullptr, bridge,
+                                       ReportingParser::Settings{.validate = schemaValidation_,
+                                                                 .catalogs = cache ? cache->Catalogs() : nullptr});
     parser.Attach(bridge, &bridge);
     bridge.Watch(observer.get());
     FileInputSource input(std::move(file), path);
@@ -196,8 +196,7 @@ HRESULT SAXXMLReader60::Parse(const std::string& location) {
         const BudgetCharge parserCharge(parser.Memory(), budget);
         if ((schemaCharge && !schemaCharge->Charged()) || !parserCharge.Charged())
             stop = ParseStop{codes::kMemoryBudget, ToWide(budget.OverrunText())};
-        else
-            RunOnParserThread([&] { stop = RunParse(parser, input, bridge, budget); });
+        else RunOnParserThread([&] { stop = RunParse(parser, input, bridge, budget); });
     }
     parser.Attach(bridge, nullptr);
     if (cache && stop && (stop->code == codes::kMemoryBudget || stop->code == codes::kOutOfMemory))

@@ -17,9 +17,7 @@
 namespace ostrel::binding {
 namespace {
 
-bool SameTime(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 // Whether two choices would load the same schema documents.
 bool SameFetching(const FetchChoice& a, const FetchChoice& b) {
@@ -32,8 +30,8 @@ bool SameFetching(const FetchChoice& a, const FetchChoice& b) {
 }  // namespace
 
 bool XMLSchemaCache60::IsSame(const Entry& a, const Entry& b) {
-    return a.source.path == b.source.path && a.source.namespaceURI == b.source.namespaceURI &&
-           a.size == b.size && SameTime(a.modified, b.modified);
+    return a.source.path == b.source.path && a.source.namespaceURI == b.source.namespaceURI && a.size == b.size &&
+           SameTime(a.modified, b.modified);
 }
 
 XMLSchemaCache60::XMLSchemaCache60() { AcquirePlatform(); }
@@ -54,17 +52,16 @@ HRESULT XMLSchemaCache60::QueryInterface(REFIID iid, void** object) {
     return RefCounted::QueryInterface(iid, object);
 }
 
-XMLSchemaCache60* XMLSchemaCache60::From(IDispatch* object) {
-    return dynamic_cast<XMLSchemaCache60*>(object);
-}
+XMLSchemaCache60* XMLSchemaCache60::From(IDispatch* object) { return dynamic_cast<XMLSchemaCache60*>(object); }
 
 ReportingParser& XMLSchemaCache60::ValidatingParser(ErrorSink& sink) {
     // Before the next document grows: the two are never held at once.
     retired_.reset();
     if (!parser_)
         parser_ = std::make_unique<ReportingParser>(
-            pool_.get(), sink, ReportingParser::Settings{.validate = true, .mode = ResourceResolver::Mode::Instance,
-                                                        .catalogs = catalogs_.get()});
+            pool_.get(), sink,
+            ReportingParser::Settings{
+                .validate = true, .mode = ResourceResolver::Mode::Instance, .catalogs = catalogs_.get()});
     return *parser_;
 }
 
@@ -106,8 +103,8 @@ HRESULT XMLSchemaCache60::add(WideView namespaceURI, const Variant& schema) {
 
 HRESULT XMLSchemaCache60::Add(WideView namespaceURI, const std::string& location) {
     if (IsRemoteLocation(location))
-        return FailWith(codes::kRemoteRefused, "The remote schema '" + ShownName(location) +
-                                                   "' is not fetched: only local files are read");
+        return FailWith(codes::kRemoteRefused,
+                        "The remote schema '" + ShownName(location) + "' is not fetched: only local files are read");
     // One file under two spellings is one schema.
     const std::string shown = LocalPathOf(location);
     const std::string path = CanonicalPath(shown);

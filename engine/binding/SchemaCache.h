@@ -141,7 +141,7 @@ private:
     std::vector<SchemaLoadError> errors_;
     std::vector<std::string> leftOut_;  // of the load that made pool_
     GrammarPool pool_;
-    std::unique_ptr<ReportingParser> parser_;  // uses pool_: declared after it, so it goes first
+    std::unique_ptr<ReportingParser> parser_;   // uses pool_: declared after it, so it goes first
     std::unique_ptr<ReportingParser> retired_;  // let go by DocumentDone, not yet freed
     ElementPath path_;
     std::optional<Failure> lastFailure_;

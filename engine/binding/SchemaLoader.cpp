@@ -24,9 +24,8 @@ namespace {
 // Keeps every error of a load, with where it was found.
 class LoadErrors final : public ErrorSink {
 public:
-    void Report(Severity severity, HRESULT code, std::u16string_view message,
-                std::u16string_view systemId, std::uint64_t line, std::uint64_t column,
-                const ContentFacts*) override {
+    void Report(Severity severity, HRESULT code, std::u16string_view message, std::u16string_view systemId,
+                std::uint64_t line, std::uint64_t column, const ContentFacts*) override {
         if (severity == Severity::Warning) return;
         errors_.push_back({code, ToNarrow(message), ToNarrow(systemId), line, column});
     }
@@ -34,9 +33,7 @@ public:
         stop.reported = true;
         Report(Severity::Fatal, stop.code, stop.description, {}, 0, 0, nullptr);
     }
-    void Fail(HRESULT code, std::string text) {
-        errors_.push_back({code, std::move(text), {}, 0, 0});
-    }
+    void Fail(HRESULT code, std::string text) { errors_.push_back({code, std::move(text), {}, 0, 0}); }
 
     bool Any() const { return !errors_.empty(); }
     HRESULT Code() const { return errors_.front().code; }
@@ -68,8 +65,8 @@ void CheckNamespace(const xercesc::Grammar* grammar, const SchemaSource& source,
     const std::u16string_view declared = target ? target : u"";
     if (declared != source.namespaceURI)
         errors.Fail(codes::kSchemaNotLoaded, "its target namespace '" + ToNarrow(declared) +
-                                                 "' is not the namespace '" +
-                                                 ToNarrow(source.namespaceURI) + "' it was added for");
+                                                 "' is not the namespace '" + ToNarrow(source.namespaceURI) +
+                                                 "' it was added for");
 }
 
 void LoadOne(ReportingParser& parser, const SchemaSource& source, LoadErrors& errors, const MemoryBudget& budget) {
@@ -81,16 +78,14 @@ void LoadOne(ReportingParser& parser, const SchemaSource& source, LoadErrors& er
     }
     FileInputSource input(std::move(file), source.path);
     try {
-        const xercesc::Grammar* grammar =
-            parser.loadGrammar(input, xercesc::Grammar::SchemaGrammarType, true);
+        const xercesc::Grammar* grammar = parser.loadGrammar(input, xercesc::Grammar::SchemaGrammarType, true);
         if (!grammar && !errors.Any()) errors.Fail(codes::kSchemaNotLoaded, "it holds no schema");
         CheckNamespace(grammar, source, errors);
     } catch (...) {
         const ParseStop stop = StopForCurrentFailure(u"the parser ran out of memory");
         if (stop.code == codes::kOutOfMemory && budget.Overrun())
             errors.Fail(codes::kMemoryBudget, budget.OverrunText("it needs", "load"));
-        else if (!stop.reported)
-            errors.Fail(stop.code, ToNarrow(stop.description));
+        else if (!stop.reported) errors.Fail(stop.code, ToNarrow(stop.description));
     }
 }
 
@@ -148,7 +143,9 @@ SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources, const Cat
     {
         LoadErrors errors;
         ReportingParser loader(pool.get(), errors,
-                               {.validate = false, .mode = ResourceResolver::Mode::Schema, .catalogs = catalogs,
+                               {.validate = false,
+                                .mode = ResourceResolver::Mode::Schema,
+                                .catalogs = catalogs,
                                 .fetching = measured ? &*measured : nullptr});
         // The grammar is charged while it is built, and again by each parse
         // that uses it.

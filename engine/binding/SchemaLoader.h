@@ -23,8 +23,8 @@ class CatalogSet;
 namespace ostrel::binding {
 
 struct SchemaSource {
-    std::string path;       // canonical: the one name of the file
-    std::string shownPath;  // as the user gave it, for messages
+    std::string path;             // canonical: the one name of the file
+    std::string shownPath;        // as the user gave it, for messages
     std::u16string namespaceURI;  // empty: whatever the schema declares
 };
 
@@ -38,8 +38,8 @@ struct SchemaLoadResult {
     GrammarPool pool;  // null on failure
     HRESULT code = S_OK;
     std::string description;
-    std::vector<SchemaLoadError> errors;   // every one, in the order found
-    std::vector<std::string> skipped;  // documents left out, one sentence each
+    std::vector<SchemaLoadError> errors;  // every one, in the order found
+    std::vector<std::string> skipped;     // documents left out, one sentence each
 };
 
 struct FetchSetup;

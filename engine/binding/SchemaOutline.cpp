@@ -89,7 +89,9 @@ std::string Attribute(const xercesc::Attributes& attributes, const char16_t* nam
 class OutlineBuilder final : public xercesc::DefaultHandler {
 public:
     OutlineBuilder(SchemaOutline& outline, MemoryBudget* budget, const std::function<bool()>* cancelRequested)
-        : outline_(outline), budget_(budget), cancelRequested_(cancelRequested && *cancelRequested ? cancelRequested : nullptr) {}
+        : outline_(outline),
+          budget_(budget),
+          cancelRequested_(cancelRequested && *cancelRequested ? cancelRequested : nullptr) {}
     ~OutlineBuilder() override {
         if (budget_) budget_->Give(charged_);
     }
@@ -270,7 +272,8 @@ public:
     void Stop(ParseStop& stop) override {
         stop.reported = true;
         if (stop.code == codes::kTooDeep)
-            Note(stop.code, "it nests elements more than " + std::to_string(kMaxDepth) + " levels deep; the limit is " +
+            Note(stop.code,
+                 "it nests elements more than " + std::to_string(kMaxDepth) + " levels deep; the limit is " +
                      std::to_string(kMaxDepth) + " levels, as for every document",
                  builder_.Line(), builder_.Column());
         else if (stop.code == codes::kEntityTooLarge || stop.code == codes::kExpansionLimit)
@@ -308,8 +311,9 @@ void ReadOne(ReportingParser& parser, const std::string& path, SchemaOutline& ou
         outline.breach = budget && budget->Overrun()
                              ? LimitBreach{codes::kMemoryBudget, budget->OverrunText("it needs", "load"),
                                            outline.documents.size() - 1}
-                             : LimitBreach{codes::kOutOfMemory, "it needs more memory than the parser allows "
-                                                                "(an entity or value grown too large?)",
+                             : LimitBreach{codes::kOutOfMemory,
+                                           "it needs more memory than the parser allows "
+                                           "(an entity or value grown too large?)",
                                            outline.documents.size() - 1};
     }
 }

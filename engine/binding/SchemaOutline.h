@@ -80,7 +80,6 @@ struct SchemaReference {
     std::string space;
 };
 
-
 // A schema document to read: its local file, and the location its
 // references are taken against (the file itself, or the URL of a fetched
 // copy).
@@ -100,7 +99,6 @@ struct OutlineSource {
 // (may be null) is asked all the while, and a yes ends the reading with a
 // breach of code codes::kCancelled.
 SchemaOutline ReadSchemaOutline(const std::vector<OutlineSource>& sources, const CatalogSet* catalogs = nullptr,
-                                MemoryBudget* budget = nullptr,
-                                const std::function<bool()>* cancelRequested = nullptr);
+                                MemoryBudget* budget = nullptr, const std::function<bool()>* cancelRequested = nullptr);
 
 }  // namespace ostrel::binding

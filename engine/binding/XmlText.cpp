@@ -33,7 +33,8 @@ void ReplaceLoneSurrogates(std::u16string& wide) {
 
 std::string XmlEscaped(std::string_view text) {
     std::u16string wide = ToWide(text);
-    std::replace_if(wide.begin(), wide.end(), [](char16_t unit) { return !AllowedInXml(unit); }, u'\uFFFD');
+    std::replace_if(
+        wide.begin(), wide.end(), [](char16_t unit) { return !AllowedInXml(unit); }, u'\uFFFD');
     ReplaceLoneSurrogates(wide);
     xercesc::MemBufFormatTarget target;
     xercesc::XMLFormatter formatter("UTF-8", &target, xercesc::XMLFormatter::StdEscapes,

@@ -181,7 +181,8 @@ void CollectSuffixes(xmlDoc& document, const xmlNode& parent, SuffixEntries& ent
         const std::string name = Text(node->name);
         if (name == "group") CollectSuffixes(document, *node, entries);
         else if (name == "systemSuffix")
-            entries.system.push_back({Attribute(*node, "systemIdSuffix"), Target(document, *node, Attribute(*node, "uri"))});
+            entries.system.push_back(
+                {Attribute(*node, "systemIdSuffix"), Target(document, *node, Attribute(*node, "uri"))});
         else if (name == "uriSuffix")
             entries.uri.push_back({Attribute(*node, "uriSuffix"), Target(document, *node, Attribute(*node, "uri"))});
     }

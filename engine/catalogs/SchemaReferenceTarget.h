@@ -25,7 +25,7 @@ struct SchemaReferenceTarget {
     };
     Kind kind = Kind::None;
     std::string where;
-    std::string named;  // what the schema named: the location, else the namespace
+    std::string named;    // what the schema named: the location, else the namespace
     bool mapped = false;  // a catalog led to it
     std::string refusal;
 };
@@ -33,7 +33,7 @@ struct SchemaReferenceTarget {
 // `location` (a schemaLocation, may be empty) and `space` (an import's
 // namespace, else empty), named in the document known as `base` (a local
 // path, or the URL of a fetched copy); `catalogs` may be null.
-SchemaReferenceTarget ResolveSchemaReference(std::string_view location, std::string_view space,
-                                             std::string_view base, const CatalogSet* catalogs);
+SchemaReferenceTarget ResolveSchemaReference(std::string_view location, std::string_view space, std::string_view base,
+                                             const CatalogSet* catalogs);
 
 }  // namespace ostrel

@@ -64,11 +64,10 @@ class Variant;
 struct IDispatch : IUnknown {
     virtual HRESULT GetTypeInfoCount(unsigned* count) = 0;
     virtual HRESULT GetTypeInfo(unsigned index, LCID locale, void** typeInfo) = 0;
-    virtual HRESULT GetIDsOfNames(REFIID iid, const char16_t** names, unsigned nameCount,
-                                  LCID locale, DISPID* dispIds) = 0;
-    virtual HRESULT Invoke(DISPID member, REFIID iid, LCID locale, std::uint16_t flags,
-                           void* params, Variant* result, void* exceptionInfo,
-                           unsigned* argumentError) = 0;
+    virtual HRESULT GetIDsOfNames(REFIID iid, const char16_t** names, unsigned nameCount, LCID locale,
+                                  DISPID* dispIds) = 0;
+    virtual HRESULT Invoke(DISPID member, REFIID iid, LCID locale, std::uint16_t flags, void* params, Variant* result,
+                           void* exceptionInfo, unsigned* argumentError) = 0;
 
 protected:
     ~IDispatch() = default;
@@ -83,7 +82,9 @@ class ComPtr {
 public:
     ComPtr() = default;
     ComPtr(std::nullptr_t) {}
-    explicit ComPtr(T* object) : object_(object) { if (object_) object_->AddRef(); }
+    explicit ComPtr(T* object) : object_(object) {
+        if (object_) object_->AddRef();
+    }
     ComPtr(const ComPtr& other) : ComPtr(other.object_) {}
     ComPtr(ComPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
     ~ComPtr() { reset(); }

@@ -24,6 +24,4 @@ HRESULT FailWith(HRESULT status, std::u16string_view description) {
     return status;
 }
 
-HRESULT FailWith(HRESULT status, std::string_view description) {
-    return FailWith(status, ToWide(description));
-}
+HRESULT FailWith(HRESULT status, std::string_view description) { return FailWith(status, ToWide(description)); }

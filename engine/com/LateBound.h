@@ -31,9 +31,7 @@ template <class Interface>
 class WithoutLateBinding : public Interface {
 public:
     HRESULT GetTypeInfoCount(unsigned* count) override { return LateBoundStubs::TypeInfoCount(count); }
-    HRESULT GetTypeInfo(unsigned, LCID, void** typeInfo) override {
-        return LateBoundStubs::TypeInfo(typeInfo);
-    }
+    HRESULT GetTypeInfo(unsigned, LCID, void** typeInfo) override { return LateBoundStubs::TypeInfo(typeInfo); }
     HRESULT GetIDsOfNames(REFIID, const char16_t**, unsigned nameCount, LCID, DISPID* dispIds) override {
         return LateBoundStubs::IDsOfNames(nameCount, dispIds);
     }

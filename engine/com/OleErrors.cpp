@@ -27,9 +27,7 @@ constexpr StatusText kStatusTexts[] = {
     {CO_E_NOTINITIALIZED, "CoInitialize has not been called"},
 };
 
-bool IsTrimmedAtEnd(char c) {
-    return static_cast<unsigned char>(c) <= 32 || c == '.';
-}
+bool IsTrimmedAtEnd(char c) { return static_cast<unsigned char>(c) <= 32 || c == '.'; }
 
 std::string TrimDescription(std::string text) {
     while (!text.empty() && IsTrimmedAtEnd(text.back())) text.pop_back();
@@ -46,9 +44,7 @@ std::string SysErrorMessage(HRESULT status) {
     return buffer;
 }
 
-void RaiseCreationError(HRESULT status) {
-    throw EOleSysError(SysErrorMessage(status), status);
-}
+void RaiseCreationError(HRESULT status) { throw EOleSysError(SysErrorMessage(status), status); }
 
 HRESULT OleCheck(HRESULT status) {
     if (SUCCEEDED(status)) return status;

@@ -23,8 +23,7 @@ class EOleError : public Exception {
 
 class EOleSysError : public EOleError {
 public:
-    EOleSysError(std::string message, HRESULT errorCode)
-        : EOleError(std::move(message)), errorCode_(errorCode) {}
+    EOleSysError(std::string message, HRESULT errorCode) : EOleError(std::move(message)), errorCode_(errorCode) {}
     HRESULT ErrorCode() const { return errorCode_; }
 
 private:

@@ -27,10 +27,19 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
     int length = 0;
     char32_t value = 0;
     char32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) { length = 1; value = lead & 0x1F; minimum = 0x80; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { length = 2; value = lead & 0x0F; minimum = 0x800; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { length = 3; value = lead & 0x07; minimum = 0x10000; }
-    else return escaped;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 1;
+        value = lead & 0x1F;
+        minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 2;
+        value = lead & 0x0F;
+        minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 3;
+        value = lead & 0x07;
+        minimum = 0x10000;
+    } else return escaped;
     for (int i = 0; i < length; ++i) {
         if (pos >= text.size() || !IsContinuation(static_cast<unsigned char>(text[pos]))) {
             pos = start + 1;
@@ -120,10 +129,8 @@ void AppendNarrow(std::string& out, std::u16string_view text) {
         AppendUnits(out, text.substr(run, pos - run));
         if (pos >= text.size()) break;
         const char32_t value = DecodeUtf16(text, pos);
-        if (value >= 0xDC80 && value <= 0xDCFF)
-            out.push_back(static_cast<char>(value - kEscapedByteBase));
-        else
-            EncodeUtf8(out, value);
+        if (value >= 0xDC80 && value <= 0xDCFF) out.push_back(static_cast<char>(value - kEscapedByteBase));
+        else EncodeUtf8(out, value);
     }
 }
 

@@ -91,10 +91,9 @@ std::optional<Meta> ReadMeta(const std::string& path) {
     char* end = nullptr;
     const long long nanoseconds = std::strtoll(fetchedLine.c_str() + 8, &end, 10);
     if (!end || *end != '\0') return std::nullopt;
-    return Meta{urlLine.substr(4), Clock::time_point(std::chrono::duration_cast<Clock::duration>(
-                                       std::chrono::nanoseconds(nanoseconds)))};
+    return Meta{urlLine.substr(4),
+                Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(nanoseconds)))};
 }
-
 
 }  // namespace
 

@@ -47,8 +47,8 @@ std::string SizeText(std::uint64_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-std::string Described(CURLcode code, const Receiving& receiving, const TransferLimits& limits,
-                      const CurlLibrary& curl, const char* detail) {
+std::string Described(CURLcode code, const Receiving& receiving, const TransferLimits& limits, const CurlLibrary& curl,
+                      const char* detail) {
     const std::string more = detail && *detail ? std::string(" (") + detail + ")" : std::string();
     if (receiving.cancelled || code == CURLE_ABORTED_BY_CALLBACK) return "the fetch was cancelled";
     if (receiving.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
@@ -65,9 +65,12 @@ std::string Described(CURLcode code, const Receiving& receiving, const TransferL
         case CURLE_SSL_CACERT_BADFILE:
         case CURLE_SSL_CERTPROBLEM:
             return "the server's certificate could not be verified" + more;
-        case CURLE_COULDNT_RESOLVE_HOST: return "the host name could not be resolved" + more;
-        case CURLE_COULDNT_CONNECT: return "the server could not be reached" + more;
-        default: return std::string(curl.easyStrerror(code)) + more;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return "the host name could not be resolved" + more;
+        case CURLE_COULDNT_CONNECT:
+            return "the server could not be reached" + more;
+        default:
+            return std::string(curl.easyStrerror(code)) + more;
     }
 }
 
@@ -92,9 +95,8 @@ Transfer HttpGet(const std::string& url, const TransferLimits& limits, const std
         transfer.failure = "only http and https URLs are fetched";
         return transfer;
     }
-    const bool wellFormed = std::none_of(url.begin(), url.end(), [](char c) {
-        return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f;
-    });
+    const bool wellFormed =
+        std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; });
     if (!wellFormed) {
         transfer.failure = "it is not a well-formed URL";
         return transfer;

@@ -34,35 +34,56 @@ TEST_P(UsageErrorTest, IsRefusedWithAHintAndNothingIsChecked) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, UsageErrorTest,
     ::testing::Values(
-        UsageCase{"nothing", {}, "no schema given"},
-        UsageCase{"no_schema", {"valid.xml"}, "no schema given"},
+        UsageCase{"nothing", {}, "no schema given"}, UsageCase{"no_schema", {"valid.xml"}, "no schema given"},
         UsageCase{"schema_without_value", {"valid.xml", "-s"}, "option '-s' needs a value"},
-        UsageCase{"catalog_without_value", {"-s", "FileMapping.xsd", "valid.xml", "--catalog"}, "option '--catalog' needs a value"},
-        UsageCase{"no_system_catalog_with_value", {"--no-system-catalog=no", "-s", "FileMapping.xsd", "valid.xml"}, "option '--no-system-catalog' takes no value"},
-        UsageCase{"schema_from_standard_input", {"-s", "-", "valid.xml"}, "the schema cannot be read from standard input"},
-        UsageCase{"standard_input_twice", {"-s", "FileMapping.xsd", "-", "-"}, "standard input ('-') can be given only once"},
-        UsageCase{"unknown_long_option", {"--frobnicate", "-s", "FileMapping.xsd", "valid.xml"}, "unknown option '--frobnicate'"},
+        UsageCase{"catalog_without_value",
+                  {"-s", "FileMapping.xsd", "valid.xml", "--catalog"},
+                  "option '--catalog' needs a value"},
+        UsageCase{"no_system_catalog_with_value",
+                  {"--no-system-catalog=no", "-s", "FileMapping.xsd", "valid.xml"},
+                  "option '--no-system-catalog' takes no value"},
+        UsageCase{
+            "schema_from_standard_input", {"-s", "-", "valid.xml"}, "the schema cannot be read from standard input"},
+        UsageCase{
+            "standard_input_twice", {"-s", "FileMapping.xsd", "-", "-"}, "standard input ('-') can be given only once"},
+        UsageCase{"unknown_long_option",
+                  {"--frobnicate", "-s", "FileMapping.xsd", "valid.xml"},
+                  "unknown option '--frobnicate'"},
         UsageCase{"unknown_short_option", {"-x", "-s", "FileMapping.xsd", "valid.xml"}, "unknown option '-x'"},
         UsageCase{"zero_jobs", {"-j", "0", "-s", "FileMapping.xsd", "valid.xml"}, "invalid number of jobs '0'"},
-        UsageCase{"jobs_not_a_number", {"--jobs=two", "-s", "FileMapping.xsd", "valid.xml"}, "invalid number of jobs 'two'"},
+        UsageCase{
+            "jobs_not_a_number", {"--jobs=two", "-s", "FileMapping.xsd", "valid.xml"}, "invalid number of jobs 'two'"},
         UsageCase{"jobs_with_junk", {"-j2x", "-s", "FileMapping.xsd", "valid.xml"}, "invalid number of jobs '2x'"},
-        UsageCase{"too_many_jobs", {"-j", "99999999999", "-s", "FileMapping.xsd", "valid.xml"}, "invalid number of jobs"},
+        UsageCase{
+            "too_many_jobs", {"-j", "99999999999", "-s", "FileMapping.xsd", "valid.xml"}, "invalid number of jobs"},
         UsageCase{"negative_jobs", {"-j", "-2", "-s", "FileMapping.xsd", "valid.xml"}, "invalid number of jobs '-2'"},
         UsageCase{"unknown_format", {"--format=xml", "-s", "FileMapping.xsd", "valid.xml"}, "unknown format 'xml'"},
-        UsageCase{"format_without_value", {"-s", "FileMapping.xsd", "valid.xml", "--format"}, "option '--format' needs a value"},
-        UsageCase{"memory_unit_unknown", {"--max-memory=12Q", "-s", "FileMapping.xsd", "valid.xml"}, "invalid memory size '12Q'"},
+        UsageCase{"format_without_value",
+                  {"-s", "FileMapping.xsd", "valid.xml", "--format"},
+                  "option '--format' needs a value"},
+        UsageCase{"memory_unit_unknown",
+                  {"--max-memory=12Q", "-s", "FileMapping.xsd", "valid.xml"},
+                  "invalid memory size '12Q'"},
         UsageCase{"memory_zero", {"--max-memory=0", "-s", "FileMapping.xsd", "valid.xml"}, "invalid memory size '0'"},
-        UsageCase{"fetch_time_zero", {"--max-fetch-time=0", "-s", "FileMapping.xsd", "valid.xml"}, "invalid fetch time '0'"},
-        UsageCase{"fetch_time_with_unit", {"--max-fetch-time=2m", "-s", "FileMapping.xsd", "valid.xml"}, "invalid fetch time '2m'"},
-        UsageCase{"fetch_time_beyond_a_day", {"--max-fetch-time=86401", "-s", "FileMapping.xsd", "valid.xml"}, "invalid fetch time"},
-        UsageCase{"memory_beyond_counting", {"--max-memory=99999999999G", "-s", "FileMapping.xsd", "valid.xml"}, "invalid memory size"},
+        UsageCase{
+            "fetch_time_zero", {"--max-fetch-time=0", "-s", "FileMapping.xsd", "valid.xml"}, "invalid fetch time '0'"},
+        UsageCase{"fetch_time_with_unit",
+                  {"--max-fetch-time=2m", "-s", "FileMapping.xsd", "valid.xml"},
+                  "invalid fetch time '2m'"},
+        UsageCase{"fetch_time_beyond_a_day",
+                  {"--max-fetch-time=86401", "-s", "FileMapping.xsd", "valid.xml"},
+                  "invalid fetch time"},
+        UsageCase{"memory_beyond_counting",
+                  {"--max-memory=99999999999G", "-s", "FileMapping.xsd", "valid.xml"},
+                  "invalid memory size"},
         UsageCase{"help_with_value", {"--help=yes"}, "option '--help' takes no value"},
         UsageCase{"abbreviation_with_value", {"--vers=yes"}, "option '--vers' takes no value"},
         UsageCase{"long_schema_without_value", {"valid.xml", "--schema"}, "option '--schema' needs a value"},
         UsageCase{"empty_schema", {"--schema=", "valid.xml"}, "option '--schema' needs a schema file"},
         UsageCase{"unknown_in_a_bundle", {"-hx"}, "unknown option '-x'"},
         UsageCase{"dash_file_before_double_dash", {"-s", "FileMapping.xsd", "-x.xml"}, "unknown option '-x'"},
-        UsageCase{"new_format_misspelt", {"--format=jsn", "-s", "FileMapping.xsd", "valid.xml"},
+        UsageCase{"new_format_misspelt",
+                  {"--format=jsn", "-s", "FileMapping.xsd", "valid.xml"},
                   "unknown format 'jsn' (use report, brief, gnu, json, sarif or junit)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -93,7 +114,8 @@ TEST(CommandLineTest, OptionsMayBeSpelledTheUsualWays) {
         {"--", "-dash.xml"},
     };
     for (std::vector<std::string> arguments : spellings) {
-        if (arguments.size() == 2) arguments.insert(arguments.begin(), {"--jobs=1", "--schema=FileMapping.xsd", "--format=brief"});
+        if (arguments.size() == 2)
+            arguments.insert(arguments.begin(), {"--jobs=1", "--schema=FileMapping.xsd", "--format=brief"});
         const ProgramResult result = RunCheck(arguments, fixtures.Folder());
         EXPECT_EQ(result.output, "-dash.xml: VALID\n") << arguments[0];
         EXPECT_EQ(result.exitCode, 0);
@@ -104,11 +126,11 @@ TEST(CommandLineTest, OptionsMayBeSpelledTheUsualWays) {
 // does not fails with the limit named, and the batch goes on to the next.
 TEST(CommandLineTest, MaxMemoryBoundsEachFilesCheck) {
     const CheckFixtures fixtures;
-    const ProgramResult fits = RunCheck({"--max-memory=64M", "--format=brief", "-s", "FileMapping.xsd", "valid.xml"},
-                                        fixtures.Folder());
+    const ProgramResult fits =
+        RunCheck({"--max-memory=64M", "--format=brief", "-s", "FileMapping.xsd", "valid.xml"}, fixtures.Folder());
     EXPECT_EQ(fits.exitCode, 0) << fits.errors;
-    const ProgramResult over = RunCheck({"--max-memory=1M", "--format=brief", "-s", "FileMapping.xsd", "valid.xml", "invalid.xml"},
-                                        fixtures.Folder());
+    const ProgramResult over = RunCheck(
+        {"--max-memory=1M", "--format=brief", "-s", "FileMapping.xsd", "valid.xml", "invalid.xml"}, fixtures.Folder());
     EXPECT_EQ(over.exitCode, 2);
     EXPECT_NE(over.output.find("the limit is 1 MiB"), std::string::npos) << over.output << over.errors;
 }

@@ -28,7 +28,8 @@ protected:
     void SetUp() override {
         server.Serve("/types.xsd", kTypes);
         dir.Write("main.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:t="urn:t">
-  <xs:import namespace="urn:t" schemaLocation=")" + server.Url("/types.xsd") + R"("/>
+  <xs:import namespace="urn:t" schemaLocation=")" +
+                                  server.Url("/types.xsd") + R"("/>
   <xs:element name="word" type="t:Word"/>
 </xs:schema>
 )");

@@ -84,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "\\x1B]0;title\\x07.xml: VALID", ""},
         NameCase{"missing_with_line_break", "gone.xml\nok.xml: VALID", nullptr, "", "brief", 2, "",
                  "ostrel-check: cannot read 'gone.xml\\nok.xml: VALID': No such file or directory\n"},
-        NameCase{"missing_not_utf8", "gone\xE9.xml", nullptr, std::string("gone") + kReplacement + ".xml", "gnu", 2,
-                 "", "ostrel-check: cannot read 'gone\\xE9.xml': No such file or directory\n"}),
+        NameCase{"missing_not_utf8", "gone\xE9.xml", nullptr, std::string("gone") + kReplacement + ".xml", "gnu", 2, "",
+                 "ostrel-check: cannot read 'gone\\xE9.xml': No such file or directory\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SchemaNameCase {
@@ -156,13 +156,15 @@ TEST_P(ErrorLineTest, EveryLineIsTheProgramsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Complaints, ErrorLineTest,
-    ::testing::Values(
-        ErrorLineCase{"missing_schema", {"-s", "gone.xsd\nvalid.xml: VALID", "valid.xml"},
-                      "'gone.xsd\\nvalid.xml: VALID'"},
-        ErrorLineCase{"missing_catalog", {"--catalog", "c\xE9.xml\nvalid.xml: VALID", "-s", "FileMapping.xsd", "valid.xml"},
-                      "c\\xE9.xml\\nvalid.xml: VALID'"},
-        ErrorLineCase{"unknown_format", {"--format=x\nvalid.xml: VALID", "-s", "FileMapping.xsd", "valid.xml"},
-                      "'x\\nvalid.xml: VALID'"}),
+    ::testing::Values(ErrorLineCase{"missing_schema",
+                                    {"-s", "gone.xsd\nvalid.xml: VALID", "valid.xml"},
+                                    "'gone.xsd\\nvalid.xml: VALID'"},
+                      ErrorLineCase{"missing_catalog",
+                                    {"--catalog", "c\xE9.xml\nvalid.xml: VALID", "-s", "FileMapping.xsd", "valid.xml"},
+                                    "c\\xE9.xml\\nvalid.xml: VALID'"},
+                      ErrorLineCase{"unknown_format",
+                                    {"--format=x\nvalid.xml: VALID", "-s", "FileMapping.xsd", "valid.xml"},
+                                    "'x\\nvalid.xml: VALID'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A schema in a folder whose name is not UTF-8 finds the documents it

@@ -63,7 +63,7 @@ constexpr char kNoteSchema[] = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XM
 
 struct EscapeCase {
     const char* name;
-    const char* systemId;   // of the document's DOCTYPE
+    const char* systemId;         // of the document's DOCTYPE
     const char* mappedDtdEntity;  // the entity s of the package's DTD; null: none
 };
 
@@ -90,8 +90,9 @@ TEST_P(CatalogEscapeTest, NeverReadsTheFileTheDocumentAimsAt) {
     if (row.mappedDtdEntity) packaged += "<!ENTITY s SYSTEM \"" + With(row.mappedDtdEntity, "secret", secret) + "\">\n";
     dir.Write("pkg/dtd/note.dtd", packaged);
     dir.Write("pkg/dtd/sub/README", "a folder to climb out of");
-    dir.Write("catalog.xml",
-              Catalog(R"(<rewriteSystem systemIdStartString="http://dtd.example.org/pkg/" rewritePrefix="pkg/dtd/"/>)"));
+    dir.Write(
+        "catalog.xml",
+        Catalog(R"(<rewriteSystem systemIdStartString="http://dtd.example.org/pkg/" rewritePrefix="pkg/dtd/"/>)"));
     dir.Write("note.xsd", kNoteSchema);
     dir.Write("doc.xml", std::string("<!DOCTYPE note SYSTEM \"") + row.systemId + "\">\n<note>&s;</note>\n");
 
@@ -108,8 +109,9 @@ TEST(CatalogEscapeTest, ARewriteInsideItsFolderStillLeadsToTheDtdAndItsModules) 
     ScratchDir dir;
     dir.Write("pkg/dtd/note.dtd", "<!ELEMENT note (#PCDATA)>\n<!ENTITY % m SYSTEM \"mod/letters.ent\">\n%m;\n");
     dir.Write("pkg/dtd/mod/letters.ent", "<!ENTITY s \"a\">\n");
-    dir.Write("catalog.xml",
-              Catalog(R"(<rewriteSystem systemIdStartString="http://dtd.example.org/pkg/" rewritePrefix="pkg/dtd/"/>)"));
+    dir.Write(
+        "catalog.xml",
+        Catalog(R"(<rewriteSystem systemIdStartString="http://dtd.example.org/pkg/" rewritePrefix="pkg/dtd/"/>)"));
     dir.Write("note.xsd", kNoteSchema);
     dir.Write("doc.xml", "<!DOCTYPE note SYSTEM \"http://dtd.example.org/pkg/sub/../note.dtd\">\n<note>&s;</note>\n");
     const ProgramResult run = Check(dir, {"--catalog", "catalog.xml", "-s", "note.xsd", "doc.xml"});
@@ -132,14 +134,13 @@ constexpr char kRewriteEntry[] =
 
 const MappedDtdCase kMappedDtdCases[] = {
     {"systemNoSubset", R"(<!DOCTYPE note SYSTEM "http://dtd.example.org/note.dtd">)", kSystemEntry},
-    {"systemWithSubset", R"(<!DOCTYPE note SYSTEM "http://dtd.example.org/note.dtd" [<!ENTITY x "y">]>)",
-     kSystemEntry},
+    {"systemWithSubset", R"(<!DOCTYPE note SYSTEM "http://dtd.example.org/note.dtd" [<!ENTITY x "y">]>)", kSystemEntry},
     {"publicRemoteWithSubset",
      R"(<!DOCTYPE note PUBLIC "-//Ostrel//DTD Note 1.0//EN" "http://dtd.example.org/other.dtd" [<!ENTITY x "y">]>)",
      kPublicEntry},
     {"publicRelativeNoSubset", R"(<!DOCTYPE note PUBLIC "-//Ostrel//DTD Note 1.0//EN" "note.dtd">)", kPublicEntry},
-    {"publicRelativeWithSubset",
-     R"(<!DOCTYPE note PUBLIC "-//Ostrel//DTD Note 1.0//EN" "note.dtd" [<!ENTITY x "y">]>)", kPublicEntry},
+    {"publicRelativeWithSubset", R"(<!DOCTYPE note PUBLIC "-//Ostrel//DTD Note 1.0//EN" "note.dtd" [<!ENTITY x "y">]>)",
+     kPublicEntry},
     {"rewriteWithSubset", R"(<!DOCTYPE note SYSTEM "http://dtd.example.org/pkg/note.dtd" [<!ENTITY x "y">]>)",
      kRewriteEntry},
 };
@@ -236,13 +237,15 @@ TEST_P(FetchedReferenceTest, NeverLeadsToALocalFile) {
     std::string reference = With(row.reference, "secret", secret);
     reference = With(reference, "server", server.Url(""));
     server.Serve("/types.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:t">
-  <xs:include schemaLocation=")" + reference + R"("/>
+  <xs:include schemaLocation=")" + reference +
+                                   R"("/>
 </xs:schema>)");
     dir.Write("pkg/placeholder.xsd", "");
     dir.Write("catalog.xml",
               Catalog(R"(<rewriteURI uriStartString=")" + server.Url("/pkg/") + R"(" rewritePrefix="pkg/"/>)"));
     dir.Write("main.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:t="urn:t">
-  <xs:import namespace="urn:t" schemaLocation=")" + server.Url("/types.xsd") + R"("/>
+  <xs:import namespace="urn:t" schemaLocation=")" +
+                              server.Url("/types.xsd") + R"("/>
   <xs:element name="word" type="t:Word"/>
 </xs:schema>
 )");

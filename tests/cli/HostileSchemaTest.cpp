@@ -43,7 +43,8 @@ std::string NestedEntities() {
 // One entity within its own limit, used until all uses together are not.
 std::string ManyEntityUses() {
     return "<!DOCTYPE xs:schema [\n<!ENTITY big \"" + std::string(900'000, 'x') + "\">\n]>\n" + kSchemaStart + R"(>
-  <xs:annotation><xs:documentation>)" + Repeated("&big;", 20) + R"(</xs:documentation></xs:annotation>
+  <xs:annotation><xs:documentation>)" +
+           Repeated("&big;", 20) + R"(</xs:documentation></xs:annotation>
   <xs:element name="root"/>
 </xs:schema>
 )";
@@ -52,7 +53,8 @@ std::string ManyEntityUses() {
 // A small entity, used more times than references are expanded.
 std::string EntityUsedTooOften() {
     return std::string("<!DOCTYPE xs:schema [\n<!ENTITY e \"x\">\n]>\n") + kSchemaStart + R"(>
-  <xs:annotation><xs:documentation>)" + Repeated("&e;", 100'001) + R"(</xs:documentation></xs:annotation>
+  <xs:annotation><xs:documentation>)" +
+           Repeated("&e;", 100'001) + R"(</xs:documentation></xs:annotation>
   <xs:element name="root"/>
 </xs:schema>
 )";
@@ -60,7 +62,8 @@ std::string EntityUsedTooOften() {
 
 std::string RootOf(std::string_view model) {
     return std::string(kSchemaStart) + R"(>
-  <xs:element name="root"><xs:complexType>)" + std::string(model) + R"(</xs:complexType></xs:element>
+  <xs:element name="root"><xs:complexType>)" +
+           std::string(model) + R"(</xs:complexType></xs:element>
 </xs:schema>
 )";
 }
@@ -117,14 +120,26 @@ void PrintTo(const HostileCase& hostile, std::ostream* out) { *out << hostile.na
 
 const std::vector<HostileCase>& HostileCases() {
     static const std::vector<HostileCase> cases = {
-        {"EntitiesNestedInASchemaDocument", {{"main.xsd", NestedEntities()}}, {}, 2,
+        {"EntitiesNestedInASchemaDocument",
+         {{"main.xsd", NestedEntities()}},
+         {},
+         2,
          {"would expand to more than 1000000 characters"}},
-        {"EntityUsesBeyondTheirTotal", {{"main.xsd", ManyEntityUses()}}, {}, 2,
+        {"EntityUsesBeyondTheirTotal",
+         {{"main.xsd", ManyEntityUses()}},
+         {},
+         2,
          {"expand to more than 16000000 characters"}},
         {"EntityUsedMoreTimesThanReferencesAreExpanded", {{"main.xsd", EntityUsedTooOften()}}, {}, 2, {"100000"}},
-        {"ModelGroupsNestedTooDeep", {{"main.xsd", NestedGroups(10'000)}}, {}, 2,
+        {"ModelGroupsNestedTooDeep",
+         {{"main.xsd", NestedGroups(10'000)}},
+         {},
+         2,
          {"more than 10000 levels deep", "the limit is 10000 levels"}},
-        {"AnonymousTypesNestedTooDeep", {{"main.xsd", NestedAnonymousTypes(3'400)}}, {}, 2,
+        {"AnonymousTypesNestedTooDeep",
+         {{"main.xsd", NestedAnonymousTypes(3'400)}},
+         {},
+         2,
          {"more than 10000 levels deep"}},
         {"NestingWithinTheLimitLoads", {{"main.xsd", NestedGroups(2'000)}}, {}, 0, {"schema OK"}},
         // Groups of one local name in two namespaces: the one referred to
@@ -133,12 +148,23 @@ const std::vector<HostileCase>& HostileCases() {
         // A wildcard listing namespaces is a choice of wildcards: repeated
         // a million times, it would be written out a million times.
         {"WildcardListingNamespacesRepeated",
-         {{"main.xsd", RootOf(R"(<xs:sequence><xs:any namespace="urn:a urn:b" processContents="skip" maxOccurs="1000000"/></xs:sequence>)")}},
-         {}, 2, {"content model of an anonymous type is too large to check", "268435456 steps"}},
+         {{"main.xsd",
+           RootOf(
+               R"(<xs:sequence><xs:any namespace="urn:a urn:b" processContents="skip" maxOccurs="1000000"/></xs:sequence>)")}},
+         {},
+         2,
+         {"content model of an anonymous type is too large to check", "268435456 steps"}},
         {"WildcardListingNamespacesUnbounded",
-         {{"main.xsd", RootOf(R"(<xs:sequence><xs:any namespace="urn:a urn:b" processContents="skip" maxOccurs="unbounded"/></xs:sequence>)")}},
-         {}, 0, {"schema OK"}},
-        {"GrammarBeyondTheMemoryLimit", {{"main.xsd", ManyTypes(3'000)}}, {"--max-memory=8M"}, 2,
+         {{"main.xsd",
+           RootOf(
+               R"(<xs:sequence><xs:any namespace="urn:a urn:b" processContents="skip" maxOccurs="unbounded"/></xs:sequence>)")}},
+         {},
+         0,
+         {"schema OK"}},
+        {"GrammarBeyondTheMemoryLimit",
+         {{"main.xsd", ManyTypes(3'000)}},
+         {"--max-memory=8M"},
+         2,
          {"of memory to load; the limit is 8 MiB"}},
         {"GrammarWithinTheMemoryLimit", {{"main.xsd", ManyTypes(3'000)}}, {"--max-memory=256M"}, 0, {"schema OK"}},
     };
@@ -183,7 +209,8 @@ TEST(HostileLinkedSchemaTest, AnIncludedLinkIsReadWhereItLeads) {
   <xs:group name="g"><xs:sequence><xs:element name="x"/></xs:sequence></xs:group>
 </xs:schema>
 )");
-    dir.Write("elsewhere/part.xsd", std::string(kSchemaStart) + R"(><xs:include schemaLocation="groups.xsd"/></xs:schema>)");
+    dir.Write("elsewhere/part.xsd",
+              std::string(kSchemaStart) + R"(><xs:include schemaLocation="groups.xsd"/></xs:schema>)");
     dir.Write("elsewhere/groups.xsd", std::string(kSchemaStart) + R"(>
   <xs:group name="g"><xs:sequence><xs:element name="x"/><xs:element name="y"/><xs:element name="z"/></xs:sequence></xs:group>
 </xs:schema>
@@ -211,7 +238,8 @@ TEST(HostileFetchedSchemaTest, AGroupFetchedIsUsedWhereItIsRepeated) {
 )");
     ScratchDir dir;
     dir.Write("main.xsd", std::string(kSchemaStart) + R"( xmlns:r="urn:r">
-  <xs:import namespace="urn:r" schemaLocation=")" + server.Url("/g.xsd") + R"("/>
+  <xs:import namespace="urn:r" schemaLocation=")" +
+                              server.Url("/g.xsd") + R"("/>
   <xs:element name="root"><xs:complexType><xs:sequence>
     <xs:group ref="r:g" maxOccurs="400"/>
   </xs:sequence></xs:complexType></xs:element>

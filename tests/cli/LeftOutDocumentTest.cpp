@@ -16,8 +16,8 @@
 namespace ostrel::test {
 namespace {
 
-using ::testing::HasSubstr;
 using nlohmann::json;
+using ::testing::HasSubstr;
 
 constexpr char kTypes[] = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:t">
   <xs:element name="x" type="xs:int"/>
@@ -43,7 +43,8 @@ constexpr char kDocument[] = R"(<root><t:x xmlns:t="urn:t">7</t:x></root>)";
 // schema may fetch.
 void ServeChain(LocalHttpServer& server, int length) {
     for (int i = 0; i < length; ++i) {
-        const std::string next = i + 1 < length ? R"(<xs:include schemaLocation="d)" + std::to_string(i + 1) + R"(.xsd"/>)" : "";
+        const std::string next =
+            i + 1 < length ? R"(<xs:include schemaLocation="d)" + std::to_string(i + 1) + R"(.xsd"/>)" : "";
         server.Serve("/d" + std::to_string(i) + ".xsd",
                      R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:t">)" + next +
                          R"(<xs:element name="e)" + std::to_string(i) + R"(" type="xs:int"/></xs:schema>)");
@@ -66,7 +67,8 @@ protected:
     ProgramResult Check(std::string_view format) {
         const LeftOutCase& c = GetParam();
         ProgramRun run;
-        run.arguments = {"--no-system-catalog", "--fetch", "--format=" + std::string(format), "-s", "main.xsd", "doc.xml"};
+        run.arguments = {
+            "--no-system-catalog", "--fetch", "--format=" + std::string(format), "-s", "main.xsd", "doc.xml"};
         run.folder = dir.path().string();
         const std::string cacheHome = c.cacheIsAFile ? dir.Write("not-a-folder", "") : dir.PathOf("cache-home");
         run.environment = {"XML_CATALOG_FILES=", "XDG_CACHE_HOME=" + cacheHome};
@@ -101,34 +103,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LeftOutCase{"missing_local_file", "gone.xsd", {}, false, "'gone.xsd' was not read"},
         LeftOutCase{"not_found", "/missing.xsd", {}, false, "HTTP status 404"},
-        LeftOutCase{"redirect_to_a_local_file",
-                    "/moved.xsd",
-                    [](LocalHttpServer& s) { s.Redirect("/moved.xsd", "file:///etc/passwd"); },
-                    false,
+        LeftOutCase{"redirect_to_a_local_file", "/moved.xsd",
+                    [](LocalHttpServer& s) { s.Redirect("/moved.xsd", "file:///etc/passwd"); }, false,
                     "could not be fetched"},
-        LeftOutCase{"over_the_size_limit",
-                    "/big.xsd",
-                    [](LocalHttpServer& s) { s.ServeLarge("/big.xsd", (std::uint64_t{16} << 20) + 1, true); },
-                    false,
+        LeftOutCase{"over_the_size_limit", "/big.xsd",
+                    [](LocalHttpServer& s) { s.ServeLarge("/big.xsd", (std::uint64_t{16} << 20) + 1, true); }, false,
                     "larger than the limit"},
-        LeftOutCase{"cache_cannot_be_written",
-                    "/types.xsd",
-                    [](LocalHttpServer& s) { s.Serve("/types.xsd", kTypes); },
-                    true,
-                    "could not be fetched: the cache folder"},
-        LeftOutCase{"refused_by_the_occurrence_check",
-                    "/copies.xsd",
+        LeftOutCase{"cache_cannot_be_written", "/types.xsd", [](LocalHttpServer& s) { s.Serve("/types.xsd", kTypes); },
+                    true, "could not be fetched: the cache folder"},
+        LeftOutCase{"refused_by_the_occurrence_check", "/copies.xsd",
                     [](LocalHttpServer& s) {
-                        s.Serve("/copies.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:t">
+                        s.Serve("/copies.xsd",
+                                R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:t">
   <xs:element name="y"><xs:complexType><xs:choice maxOccurs="99999999999"><xs:element name="p"/><xs:element name="q"/></xs:choice></xs:complexType></xs:element>
 </xs:schema>)");
                     },
-                    false,
-                    "is not used"},
-        LeftOutCase{"beyond_the_document_limit",
-                    "/d0.xsd",
-                    [](LocalHttpServer& s) { ServeChain(s, 201); },
-                    false,
+                    false, "is not used"},
+        LeftOutCase{"beyond_the_document_limit", "/d0.xsd", [](LocalHttpServer& s) { ServeChain(s, 201); }, false,
                     "more than 200 remote documents"}),
     [](const auto& info) { return info.param.name; });
 
@@ -153,14 +144,13 @@ TEST_P(LeftOutInEveryFormatTest, NamesTheDocumentAsAWarning) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, LeftOutInEveryFormatTest,
-    ::testing::Values(
-        FormatCase{"report", "The XML File, doc.xml, is VALID, but contains WARNINGS.\n\nXML Validation Error "
-                             "(-1072938991) - The schema document 'gone.xsd' was not read"},
-        FormatCase{"brief", "doc.xml: VALID with 1 warning\n"},
-        FormatCase{"gnu", "doc.xml: warning: The schema document 'gone.xsd' was not read"},
-        FormatCase{"json", "\"kind\": \"warning\""},
-        FormatCase{"sarif", "\"level\": \"warning\""},
-        FormatCase{"junit", "<system-out>doc.xml: warning: The schema document "}),
+    ::testing::Values(FormatCase{"report",
+                                 "The XML File, doc.xml, is VALID, but contains WARNINGS.\n\nXML Validation Error "
+                                 "(-1072938991) - The schema document 'gone.xsd' was not read"},
+                      FormatCase{"brief", "doc.xml: VALID with 1 warning\n"},
+                      FormatCase{"gnu", "doc.xml: warning: The schema document 'gone.xsd' was not read"},
+                      FormatCase{"json", "\"kind\": \"warning\""}, FormatCase{"sarif", "\"level\": \"warning\""},
+                      FormatCase{"junit", "<system-out>doc.xml: warning: The schema document "}),
     [](const auto& info) { return std::string(info.param.format); });
 
 }  // namespace

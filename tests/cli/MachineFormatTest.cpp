@@ -163,7 +163,8 @@ public:
         return Child(parser_.getDocument()->getDocumentElement(), u"testsuite");
     }
 
-    static std::vector<const xercesc::DOMElement*> Children(const xercesc::DOMElement* parent, std::u16string_view name) {
+    static std::vector<const xercesc::DOMElement*> Children(const xercesc::DOMElement* parent,
+                                                            std::u16string_view name) {
         std::vector<const xercesc::DOMElement*> found;
         for (const xercesc::DOMElement* child = parent ? parent->getFirstElementChild() : nullptr; child;
              child = child->getNextElementSibling())

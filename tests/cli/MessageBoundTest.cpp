@@ -37,7 +37,8 @@ std::string ErrorsAtDepth(int depth, int errors) {
 
 // A few hundred bytes whose entities expand to some 900,000 errors.
 std::string ExpandingErrors() {
-    std::string doc = "<!DOCTYPE a [\n<!ENTITY e0 '<a b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\" i=\"\" j=\"\" k=\"\"/>'>\n";
+    std::string doc =
+        "<!DOCTYPE a [\n<!ENTITY e0 '<a b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\" i=\"\" j=\"\" k=\"\"/>'>\n";
     for (int i = 1; i < 5; ++i)
         doc += "<!ENTITY e" + std::to_string(i) + " \"" + Repeated("&e" + std::to_string(i - 1) + ";", 10) + "\">\n";
     return doc + "]>\n<a>" + Repeated("&e4;", 29) + "</a>";
@@ -63,21 +64,30 @@ TEST_P(MessageBoundTest, KeepsTheRunWithinItsBounds) {
     const ProgramResult result = RunCheck(arguments, dir.path().string());
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, c.exitCode) << result.errors;
-    EXPECT_THAT(result.output, HasSubstr(c.shown)) << result.output.substr(result.output.size() > 400 ? result.output.size() - 400 : 0);
+    EXPECT_THAT(result.output, HasSubstr(c.shown))
+        << result.output.substr(result.output.size() > 400 ? result.output.size() - 400 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, MessageBoundTest,
     ::testing::Values(
         // Some 800 MB of paths, once kept, once in the report.
-        BoundCase{"deep_paths_beyond_the_memory_limit", [] { return ErrorsAtDepth(9'990, 20'000); },
-                  {"--max-memory=100M"}, 2,
+        BoundCase{"deep_paths_beyond_the_memory_limit",
+                  [] { return ErrorsAtDepth(9'990, 20'000); },
+                  {"--max-memory=100M"},
+                  2,
                   "No XML document was read: The document needs more than 100 MiB of memory to check; the limit is "
                   "100 MiB"},
-        BoundCase{"errors_beyond_the_recorded_number", [] { return ErrorsAtDepth(1, 250'000); }, {}, 1,
+        BoundCase{"errors_beyond_the_recorded_number",
+                  [] { return ErrorsAtDepth(1, 250'000); },
+                  {},
+                  1,
                   "50000 more errors were found and not recorded: a run records at most 200000 messages\n\n\n"
                   "Num of errors: 250000\n"},
-        BoundCase{"errors_from_expanding_entities", ExpandingErrors, {}, 1,
+        BoundCase{"errors_from_expanding_entities",
+                  ExpandingErrors,
+                  {},
+                  1,
                   "more errors were found and not recorded: a run records at most 200000 messages"}),
     [](const auto& info) { return info.param.name; });
 
@@ -93,22 +103,21 @@ TEST_P(UnrecordedErrorsTest, AreCountedInEveryFormat) {
     ScratchDir dir;
     dir.Write("a.xsd", kSchema);
     dir.Write("doc.xml", ErrorsAtDepth(1, 200'003));
-    const ProgramResult result = RunCheck(
-        {"--no-system-catalog", std::string("--format=") + GetParam().format, "-s", "a.xsd", "doc.xml"},
-        dir.path().string());
+    const ProgramResult result =
+        RunCheck({"--no-system-catalog", std::string("--format=") + GetParam().format, "-s", "a.xsd", "doc.xml"},
+                 dir.path().string());
     EXPECT_EQ(result.exitCode, 1) << result.errors;
     EXPECT_THAT(result.output, HasSubstr(GetParam().shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, UnrecordedErrorsTest,
-    ::testing::Values(
-        FormatCase{"brief", "doc.xml: INVALID (200003 errors)\n"},
-        FormatCase{"gnu", "doc.xml: error: 3 more errors were found and not recorded"},
-        FormatCase{"json", "\"unrecordedErrors\": 3"},
-        FormatCase{"sarif", "\"text\": \"3 more errors were found and not recorded"},
-        FormatCase{"junit", "INVALID (200003 errors)"}),
-    [](const auto& info) { return std::string(info.param.format); });
+INSTANTIATE_TEST_SUITE_P(Formats, UnrecordedErrorsTest,
+                         ::testing::Values(FormatCase{"brief", "doc.xml: INVALID (200003 errors)\n"},
+                                           FormatCase{"gnu",
+                                                      "doc.xml: error: 3 more errors were found and not recorded"},
+                                           FormatCase{"json", "\"unrecordedErrors\": 3"},
+                                           FormatCase{"sarif", "\"text\": \"3 more errors were found and not recorded"},
+                                           FormatCase{"junit", "INVALID (200003 errors)"}),
+                         [](const auto& info) { return std::string(info.param.format); });
 
 }  // namespace
 }  // namespace ostrel::test

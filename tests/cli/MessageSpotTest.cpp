@@ -23,8 +23,8 @@ const std::string kSchema = std::string(OSTREL_FIXTURES_DIR) + "/message-spot/sp
 
 struct SpotCase {
     const char* name;
-    const char* document;             // after the XML declaration's line
-    std::vector<std::string> lines;   // every gnu line, without the file name
+    const char* document;            // after the XML declaration's line
+    std::vector<std::string> lines;  // every gnu line, without the file name
 };
 
 void PrintTo(const SpotCase& row, std::ostream* out) { *out << row.name; }
@@ -52,32 +52,42 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A child without a declaration that its parent's model rejects: one
         // message, at the child, saying what would have fitted.
-        SpotCase{"unexpected_child", "<seq>\n  <a/>\n  <bogus/>\n  <c/>\n</seq>\n",
+        SpotCase{"unexpected_child",
+                 "<seq>\n  <a/>\n  <bogus/>\n  <c/>\n</seq>\n",
                  {"4:11: error: /seq/bogus: element 'bogus' is not allowed for content model '(a,b?,c)'; "
                   "expected one of: b, c"}},
         // Content that ends too early: at the end tag, where the rest belongs.
-        SpotCase{"missing_child", "<seq>\n  <a/>\n</seq>\n",
+        SpotCase{"missing_child",
+                 "<seq>\n  <a/>\n</seq>\n",
                  {"4:7: error: /seq: missing elements in content model '(a,b?,c)'; expected one of: b, c"}},
-        SpotCase{"child_in_the_wrong_order", "<seq>\n  <a/>\n  <c/>\n  <b/>\n</seq>\n",
+        SpotCase{"child_in_the_wrong_order",
+                 "<seq>\n  <a/>\n  <c/>\n  <b/>\n</seq>\n",
                  {"5:7: error: /seq/b: element 'b' is not allowed for content model '(a,b?,c)'; "
                   "expected no more elements"}},
         // Text where none is allowed: where the text starts, not at the next tag.
-        SpotCase{"text_in_element_only_content", "<seq>\n  <a/>\n  some words\n  <c/>\n</seq>\n",
+        SpotCase{"text_in_element_only_content",
+                 "<seq>\n  <a/>\n  some words\n  <c/>\n</seq>\n",
                  {"4:3: error: /seq: no character data is allowed by content model"}},
-        SpotCase{"choice", "<pick>\n  <z/>\n</pick>\n",
+        SpotCase{"choice",
+                 "<pick>\n  <z/>\n</pick>\n",
                  {"3:7: error: /pick/z: element 'z' is not allowed for content model '(x|y)'; expected one of: x, y"}},
-        SpotCase{"all_group_repeated_member", "<every>\n  <q/>\n  <q/>\n</every>\n",
+        SpotCase{"all_group_repeated_member",
+                 "<every>\n  <q/>\n  <q/>\n</every>\n",
                  {"4:7: error: /every/q[2]: element 'q' is not allowed for content model 'All(p,q?)'; expected p"}},
-        SpotCase{"all_group_missing_member", "<every>\n  <q/>\n</every>\n",
+        SpotCase{"all_group_missing_member",
+                 "<every>\n  <q/>\n</every>\n",
                  {"4:9: error: /every: missing elements in content model 'All(p,q?)'; expected p"}},
         // The members of a substitution group stand for its abstract head.
-        SpotCase{"substitution_group", "<shapes>\n  <circle/>\n  <triangle/>\n</shapes>\n",
+        SpotCase{"substitution_group",
+                 "<shapes>\n  <circle/>\n  <triangle/>\n</shapes>\n",
                  {"4:14: error: /shapes/triangle: element 'triangle' is not allowed for content model '(shape+)'; "
                   "expected one of: circle, square, or no more elements"}},
         // Occurrence bounds: too few, then too many.
-        SpotCase{"below_min_occurs", "<counted>\n  <n/>\n  <end/>\n</counted>\n",
+        SpotCase{"below_min_occurs",
+                 "<counted>\n  <n/>\n  <end/>\n</counted>\n",
                  {"4:9: error: /counted/end: element 'end' is not allowed for content model '(n,end)'; expected n"}},
-        SpotCase{"above_max_occurs", "<counted>\n  <n/><n/><n/>\n  <n/>\n</counted>\n",
+        SpotCase{"above_max_occurs",
+                 "<counted>\n  <n/><n/><n/>\n  <n/>\n</counted>\n",
                  {"4:7: error: /counted/n[4]: element 'n' is not allowed for content model '(n,end)'; expected end"}},
         // A lax wildcard takes one element of another namespace; the second is
         // named as the document wrote it, though it declared its own prefix.
@@ -91,9 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "<lax xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n  <a/>\n"
                  "  <f:x xmlns:f=\"urn:f\">\n    <f:in xsi:type=\"f:nosuch\"/>\n  </f:x>\n  <z>1</z>\n</lax>\n",
                  {}},
-        SpotCase{"strict_wildcard", "<strict>\n  <zzz/>\n</strict>\n",
+        SpotCase{"strict_wildcard",
+                 "<strict>\n  <zzz/>\n</strict>\n",
                  {"3:9: error: /strict/zzz: no declaration found for element 'zzz'"}},
-        SpotCase{"child_of_an_empty_element", "<empty><a/></empty>\n",
+        SpotCase{"child_of_an_empty_element",
+                 "<empty><a/></empty>\n",
                  {"2:12: error: /empty/a: element 'a' is not allowed for content model 'EMPTY'; "
                   "expected no more elements"}},
         // A prefix the document declared names the expected element.
@@ -108,20 +120,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "<seq>\n  <bogus/>\n  <a/>\n  <c/>\n  <f:q xmlns:f=\"urn:f\">\n    <f:w/>\n  </f:q>\n</seq>\n",
                  {"6:24: error: /seq/f:q: grammar not found for namespace 'urn:f'",
                   "3:11: error: /seq/bogus: element 'bogus' is not allowed for content model '(a,b?,c)'; expected a"}},
-        SpotCase{"bad_enumeration_and_pattern", "<codes\n  color=\"purple\"\n  sku=\"abc\"/>\n",
+        SpotCase{"bad_enumeration_and_pattern",
+                 "<codes\n  color=\"purple\"\n  sku=\"abc\"/>\n",
                  {"4:14: error: /codes/@color: value 'purple' not in enumeration; allowed values: 'red', 'green', "
                   "'blue'",
                   "4:14: error: /codes/@sku: value 'abc' does not match regular expression facet "
                   "'[A-Z]{3}-[0-9]{4}'"}},
-        SpotCase{"undeclared_and_missing_attribute", "<codes\n  colour=\"red\"/>\n",
+        SpotCase{"undeclared_and_missing_attribute",
+                 "<codes\n  colour=\"red\"/>\n",
                  {"3:17: error: /codes/@colour: attribute 'colour' is not declared for element 'codes'; declared "
                   "attributes: color, sku",
                   "3:17: error: /codes/@color: missing required attribute 'color'"}},
-        SpotCase{"attribute_on_an_element_without_attributes", "<empty a=\"1\"/>\n",
+        SpotCase{"attribute_on_an_element_without_attributes",
+                 "<empty a=\"1\"/>\n",
                  {"2:15: error: /empty/@a: attribute 'a' is not declared for element 'empty'; it declares no "
                   "attributes"}},
         // Past ten values, the rest are counted.
-        SpotCase{"long_enumeration", "<level>13</level>\n",
+        SpotCase{"long_enumeration",
+                 "<level>13</level>\n",
                  {"2:18: error: /level: value '13' not in enumeration; allowed values: '1', '2', '3', '4', '5', "
                   "'6', '7', '8', '9', '10', and 2 more"}},
         SpotCase{"unresolvable_xsi_type",
@@ -130,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Identity and ID errors at the duplicate; a dangling reference, known
         // only at the end, at the root.
         SpotCase{"identity_and_id",
-                 "<ids>\n  <item id=\"i1\" code=\"k\"/>\n  <item id=\"i1\" code=\"k\"/>\n  <item ref=\"nowhere\"/>\n</ids>\n",
+                 "<ids>\n  <item id=\"i1\" code=\"k\"/>\n  <item id=\"i1\" code=\"k\"/>\n  <item "
+                 "ref=\"nowhere\"/>\n</ids>\n",
                  {"4:27: error: /ids/item[2]/@id: ID value 'i1' is not unique",
                   "4:27: error: /ids/item[2]: element 'ids' declares duplicate identity constraint unique values",
                   "6:7: error: /ids: ID attribute 'nowhere' is referenced but was never declared"}}),
@@ -167,8 +184,8 @@ TEST(MessageSpotTest, EveryFormatShowsTheSameSpot) {
     for (std::size_t i = 0; i < messages.size(); ++i) {
         const json& message = messages[i];
         const std::string spot = std::to_string(message["line"].get<int>()) + ":" +
-                                 std::to_string(message["column"].get<int>()) + ": error: " +
-                                 message["text"].get<std::string>();
+                                 std::to_string(message["column"].get<int>()) +
+                                 ": error: " + message["text"].get<std::string>();
         EXPECT_EQ(gnu[i], path + ":" + spot);
         EXPECT_THAT(report, ::testing::HasSubstr("(Line: " + std::to_string(message["line"].get<int>()) + ") - " +
                                                  message["elementPath"].get<std::string>() + ": "));

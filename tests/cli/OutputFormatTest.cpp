@@ -57,31 +57,49 @@ constexpr const char* kFailureLine = R"(Error parsing XML File, file structure n
 INSTANTIATE_TEST_SUITE_P(
     Formats, OutputFormatTest,
     ::testing::Values(
-        FormatCase{"report_valid", "report", kSchema, "valid.xml", 0,
-                   {R"(The XML File, valid\.xml, is VALID\.)"}},
-        FormatCase{"report_warned", "report", kSchema, "warned.xml", 0,
+        FormatCase{"report_valid", "report", kSchema, "valid.xml", 0, {R"(The XML File, valid\.xml, is VALID\.)"}},
+        FormatCase{"report_warned",
+                   "report",
+                   kSchema,
+                   "warned.xml",
+                   0,
                    {R"(The XML File, warned\.xml, is VALID, but contains WARNINGS\.)", R"(Line: 5 Column: \d+)"}},
-        FormatCase{"report_invalid", "report", kSchema, "invalid.xml", 1,
+        FormatCase{"report_invalid",
+                   "report",
+                   kSchema,
+                   "invalid.xml",
+                   1,
                    {R"(The XML File, invalid\.xml, is INVALID\.)", "Num of errors: 6"}},
-        FormatCase{"report_malformed", "report", kSchema, "malformed.xml", 1,
+        FormatCase{"report_malformed",
+                   "report",
+                   kSchema,
+                   "malformed.xml",
+                   1,
                    {R"(The XML File, malformed\.xml, is INVALID\.)", "Num of errors: 1"}},
-        FormatCase{"report_broken_schema", "report", "broken.xsd", "valid.xml", 2,
-                   {kFailureLine, ".*'broken\\.xsd'.*"}},
+        FormatCase{
+            "report_broken_schema", "report", "broken.xsd", "valid.xml", 2, {kFailureLine, ".*'broken\\.xsd'.*"}},
 
         FormatCase{"brief_valid", "brief", kSchema, "valid.xml", 0, {R"(valid\.xml: VALID)"}},
         FormatCase{"brief_warned", "brief", kSchema, "warned.xml", 0, {R"(warned\.xml: VALID with 2 warnings)"}},
         FormatCase{"brief_invalid", "brief", kSchema, "invalid.xml", 1, {R"(invalid\.xml: INVALID \(6 errors\))"}},
-        FormatCase{"brief_malformed", "brief", kSchema, "malformed.xml", 1,
-                   {R"(malformed\.xml: INVALID \(1 error\))"}},
-        FormatCase{"brief_broken_schema", "brief", "broken.xsd", "valid.xml", 2,
-                   {R"(valid\.xml: FAILED: .*'broken\.xsd'.*)"}},
+        FormatCase{"brief_malformed", "brief", kSchema, "malformed.xml", 1, {R"(malformed\.xml: INVALID \(1 error\))"}},
+        FormatCase{
+            "brief_broken_schema", "brief", "broken.xsd", "valid.xml", 2, {R"(valid\.xml: FAILED: .*'broken\.xsd'.*)"}},
 
         // Every message carries its column: validity errors, the parser's
         // fatal errors and its warnings.
         FormatCase{"gnu_valid", "gnu", kSchema, "valid.xml", 0, {}},
-        FormatCase{"gnu_warned", "gnu", kSchema, "warned.xml", 0,
+        FormatCase{"gnu_warned",
+                   "gnu",
+                   kSchema,
+                   "warned.xml",
+                   0,
                    {R"(warned\.xml:4:\d+: warning: \S.*)", R"(warned\.xml:5:\d+: warning: \S.*)"}},
-        FormatCase{"gnu_invalid", "gnu", kSchema, "invalid.xml", 1,
+        FormatCase{"gnu_invalid",
+                   "gnu",
+                   kSchema,
+                   "invalid.xml",
+                   1,
                    {R"(invalid\.xml:6:\d+: error: \S.*)", R"(invalid\.xml:8:\d+: error: \S.*)",
                     R"(invalid\.xml:13:\d+: error: \S.*)", R"(invalid\.xml:14:\d+: error: \S.*)",
                     // The parser built from our source names the rejected child
@@ -89,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                     kOwnParser ? R"(invalid\.xml:14:\d+: error: \S.*)" : R"(invalid\.xml:15:\d+: error: \S.*)",
                     R"(invalid\.xml:16:\d+: error: \S.*)"}},
         FormatCase{"gnu_malformed", "gnu", kSchema, "malformed.xml", 1, {R"(malformed\.xml:7:3: error: \S.*)"}},
-        FormatCase{"gnu_broken_schema", "gnu", "broken.xsd", "valid.xml", 2,
-                   {R"(valid\.xml: error: .*'broken\.xsd'.*)"}}),
+        FormatCase{
+            "gnu_broken_schema", "gnu", "broken.xsd", "valid.xml", 2, {R"(valid\.xml: error: .*'broken\.xsd'.*)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

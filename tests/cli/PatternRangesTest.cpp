@@ -33,7 +33,7 @@ std::string DocumentWithValue(std::string_view value) { return "<v>" + std::stri
 
 struct PatternCase {
     const char* name;
-    const char* pattern;  // as written in the schema document
+    const char* pattern;   // as written in the schema document
     const char* matching;  // element content that matches it
     const char* failing;   // element content that does not
 };
@@ -73,18 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // \w is every character but punctuation, separators and "other"
         // (so not '_' or '-'), and every character above the BMP
-        PatternCase{"Word", "\\w+", "&#xE9;a1&#x20000;", "a_b"},
-        PatternCase{"NotWord", "\\W+", " -!_", "a"},
+        PatternCase{"Word", "\\w+", "&#xE9;a1&#x20000;", "a_b"}, PatternCase{"NotWord", "\\W+", " -!_", "a"},
         PatternCase{"DecimalDigit", "\\d+", "1&#x661;&#x662;", "1a"},
-        PatternCase{"NotDecimalDigit", "\\D+", "ab", "a1"},
-        PatternCase{"UppercaseLetter", "\\p{Lu}+", "&#xC0;B", "aB"},
-        PatternCase{"NotNumber", "\\P{N}+", "ab", "a&#xBD;"},
-        PatternCase{"Punctuation", "\\p{P}+", "!-_", "!a"},
+        PatternCase{"NotDecimalDigit", "\\D+", "ab", "a1"}, PatternCase{"UppercaseLetter", "\\p{Lu}+", "&#xC0;B", "aB"},
+        PatternCase{"NotNumber", "\\P{N}+", "ab", "a&#xBD;"}, PatternCase{"Punctuation", "\\p{P}+", "!-_", "!a"},
         PatternCase{"LettersButUppercase", "[\\p{L}-[\\p{Lu}]]+", "ab&#xE9;", "aB"},
         PatternCase{"Block", "\\p{IsBasicLatin}+", "az~", "a&#xE9;"},
         PatternCase{"NotBlock", "\\P{IsBasicLatin}+", "&#xE9;&#x4E00;", "&#xE9;a"},
-        PatternCase{"XmlNames", "\\i\\c*", "_a.b-1", "1a"},
-        PatternCase{"XmlSpace", "a\\sb", "a&#x9;b", "a&#xA0;b"},
+        PatternCase{"XmlNames", "\\i\\c*", "_a.b-1", "1a"}, PatternCase{"XmlSpace", "a\\sb", "a&#x9;b", "a&#xA0;b"},
         PatternCase{"NotXmlSpace", "\\S+", "a&#xA0;b", "a b"}),
     [](const ::testing::TestParamInfo<PatternCase>& info) { return std::string(info.param.name); });
 

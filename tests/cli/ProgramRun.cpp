@@ -21,9 +21,7 @@ namespace {
 
 constexpr auto kPatience = std::chrono::seconds(60);
 
-[[noreturn]] void Fail(const std::string& what) {
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-}
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
 class Descriptor {
 public:
@@ -60,8 +58,7 @@ Pipe MakePipe() {
 // A pseudo-terminal: the program writes to the follower end, we read the leader.
 Pipe MakeTerminal() {
     Descriptor leader(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (leader.get() < 0 || ::grantpt(leader.get()) != 0 || ::unlockpt(leader.get()) != 0)
-        Fail("pseudo-terminal");
+    if (leader.get() < 0 || ::grantpt(leader.get()) != 0 || ::unlockpt(leader.get()) != 0) Fail("pseudo-terminal");
     Descriptor follower(::open(::ptsname(leader.get()), O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (follower.get() < 0) Fail("pseudo-terminal follower");
     return {std::move(leader), std::move(follower)};
@@ -89,9 +86,7 @@ public:
     SpawnActions& operator=(const SpawnActions&) = delete;
 
     void Attach(int descriptor, int target) { ::posix_spawn_file_actions_adddup2(&actions_, descriptor, target); }
-    void ChangeFolder(const std::string& folder) {
-        ::posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str());
-    }
+    void ChangeFolder(const std::string& folder) { ::posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str()); }
     const posix_spawn_file_actions_t* get() const { return &actions_; }
 
 private:
@@ -102,7 +97,10 @@ private:
 class Exchange {
 public:
     Exchange(Descriptor input, Descriptor output, Descriptor errors, std::string_view toWrite)
-        : input_(std::move(input)), output_(std::move(output)), errors_(std::move(errors)), toWrite_(toWrite) {
+        : input_(std::move(input)),
+          output_(std::move(output)),
+          errors_(std::move(errors)),
+          toWrite_(toWrite) {
         if (toWrite_.empty()) input_.Close();
     }
 
@@ -110,7 +108,8 @@ public:
     bool Run(ProgramResult& result) {
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
         while (output_.get() >= 0 || errors_.get() >= 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return false;
             pollfd watched[3] = {{input_.get(), POLLOUT, 0}, {output_.get(), POLLIN, 0}, {errors_.get(), POLLIN, 0}};
             if (::poll(watched, 3, static_cast<int>(left.count())) < 0 && errno != EINTR) Fail("poll");
@@ -169,8 +168,8 @@ ProgramResult RunProgramUnder(const std::vector<std::string>& launcher, const Pr
     std::vector<char*> argv = Pointers(argumentTexts), envp = Pointers(environmentTexts);
 
     pid_t child = 0;
-    if (const int failed = ::posix_spawnp(&child, argumentTexts.front().c_str(), actions.get(), nullptr, argv.data(),
-                                          envp.data())) {
+    if (const int failed =
+            ::posix_spawnp(&child, argumentTexts.front().c_str(), actions.get(), nullptr, argv.data(), envp.data())) {
         errno = failed;
         Fail("spawn " + argumentTexts.front());
     }

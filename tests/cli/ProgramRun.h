@@ -8,11 +8,11 @@
 namespace ostrel::test {
 
 struct ProgramRun {
-    std::vector<std::string> arguments;  // after the program name
-    std::string input;                   // written to its standard input
-    std::string folder;                  // working folder; empty: this one
+    std::vector<std::string> arguments;    // after the program name
+    std::string input;                     // written to its standard input
+    std::string folder;                    // working folder; empty: this one
     std::vector<std::string> environment;  // NAME=value added to this process's
-    bool errorsToTerminal = false;       // standard error on a pseudo-terminal
+    bool errorsToTerminal = false;         // standard error on a pseudo-terminal
 };
 
 struct ProgramResult {

@@ -55,7 +55,8 @@ TEST(ProgressLineTest, NotForOneFile) {
 
 TEST(ProgressLineTest, NotWhenStandardErrorIsNoTerminal) {
     const CheckFixtures fixtures;
-    const ProgramResult result = RunCheck({"-s", "FileMapping.xsd", "valid.xml", "valid.xml", "valid.xml"}, fixtures.Folder());
+    const ProgramResult result =
+        RunCheck({"-s", "FileMapping.xsd", "valid.xml", "valid.xml", "valid.xml"}, fixtures.Folder());
     EXPECT_EQ(result.errors, "");
 }
 

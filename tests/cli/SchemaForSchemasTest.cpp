@@ -22,8 +22,8 @@ const std::string kSchemaForSchemas = kFolder + "/XMLSchema.xsd";
 // catalog of this machine or of the caller's environment takes part.
 ProgramResult RunWithSchemaForSchemas(std::vector<std::string> files) {
     ProgramRun run;
-    run.arguments = {"--no-system-catalog", "--catalog", kFolder + "/catalog.xml", "-s", kSchemaForSchemas,
-                     "--format=gnu"};
+    run.arguments = {"--no-system-catalog", "--catalog",   kFolder + "/catalog.xml", "-s",
+                     kSchemaForSchemas,     "--format=gnu"};
     run.arguments.insert(run.arguments.end(), files.begin(), files.end());
     run.environment = {"XML_CATALOG_FILES="};
     return RunProgram(run);

@@ -70,7 +70,8 @@ TEST_P(BrokenSchemaAloneTest, ListsEveryErrorWhereItIs) {
     const CheckFixtures files;
     const std::string part = files.Write("part.xsd", kBrokenPart);
     files.Write("main.xsd", kBrokenMain);
-    const ProgramResult result = RunAlone({std::string("--format=") + GetParam().format, "-s", "main.xsd"}, files.Folder());
+    const ProgramResult result =
+        RunAlone({std::string("--format=") + GetParam().format, "-s", "main.xsd"}, files.Folder());
     EXPECT_EQ(result.exitCode, 2);
     const auto lines = LinesOf(result.output);
     if (GetParam().listsErrors) {
@@ -100,8 +101,9 @@ TEST(SchemaSetTest, AMissingIncludeNothingNeedsIsAWarning) {
   <xs:include schemaLocation="gone.xsd"/><xs:element name="a"/></xs:schema>)");
     const ProgramResult result = RunAlone({"--format=gnu", "-s", main});
     EXPECT_EQ(result.exitCode, 0) << result.errors;
-    EXPECT_THAT(LinesOf(result.output), ElementsAre(StartsWith(main + ": warning: The schema document 'gone.xsd' was not read"),
-                                                    main + ": schema OK"));
+    EXPECT_THAT(
+        LinesOf(result.output),
+        ElementsAre(StartsWith(main + ": warning: The schema document 'gone.xsd' was not read"), main + ": schema OK"));
 }
 
 struct BadCatalogCase {

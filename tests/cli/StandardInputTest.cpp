@@ -29,8 +29,8 @@ class StandardInputTest : public ::testing::TestWithParam<InputCase> {};
 TEST_P(StandardInputTest, IsReportedUnderItsOwnName) {
     const InputCase& c = GetParam();
     const CheckFixtures fixtures;
-    const ProgramResult result = CheckInput(fixtures, {std::string("--format=") + c.format, "-s", "FileMapping.xsd", "-"},
-                                            ExampleText(c.example));
+    const ProgramResult result = CheckInput(
+        fixtures, {std::string("--format=") + c.format, "-s", "FileMapping.xsd", "-"}, ExampleText(c.example));
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_TRUE(result.output.starts_with(c.output)) << result.output;
     EXPECT_EQ(result.output.find("ostrel-check-"), std::string::npos) << "the copy's path shows: " << result.output;
@@ -46,9 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StandardInputTest, TakesItsPlaceAmongTheFiles) {
     const CheckFixtures fixtures;
-    const ProgramResult result = CheckInput(
-        fixtures, {"--format=brief", "-j", "2", "-s", "FileMapping.xsd", "invalid.xml", "-", "valid.xml"},
-        ExampleText("malformed.xml"));
+    const ProgramResult result =
+        CheckInput(fixtures, {"--format=brief", "-j", "2", "-s", "FileMapping.xsd", "invalid.xml", "-", "valid.xml"},
+                   ExampleText("malformed.xml"));
     EXPECT_EQ(result.output,
               "invalid.xml: INVALID (6 errors)\n<stdin>: INVALID (1 error)\nvalid.xml: VALID\n"
               "1 valid, 2 invalid, 0 failed\n");
@@ -65,17 +65,19 @@ TEST(StandardInputTest, CopyIsRemovedAfterTheRun) {
     const CheckFixtures fixtures;
     const std::string temporary = fixtures.Path("tmp");
     std::filesystem::create_directory(temporary);
-    const ProgramResult result = RunProgram({{"-s", "FileMapping.xsd", "-"}, ExampleText("valid.xml"),
-                                             fixtures.Folder(), {"TMPDIR=" + temporary}, false});
+    const ProgramResult result = RunProgram(
+        {{"-s", "FileMapping.xsd", "-"}, ExampleText("valid.xml"), fixtures.Folder(), {"TMPDIR=" + temporary}, false});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
 TEST(StandardInputTest, NowhereToCopyItFailsThatInputOnly) {
     const CheckFixtures fixtures;
-    const ProgramResult result =
-        RunProgram({{"--format=brief", "-s", "FileMapping.xsd", "-", "valid.xml"}, ExampleText("valid.xml"),
-                    fixtures.Folder(), {"TMPDIR=" + fixtures.Path("no-such-folder")}, false});
+    const ProgramResult result = RunProgram({{"--format=brief", "-s", "FileMapping.xsd", "-", "valid.xml"},
+                                             ExampleText("valid.xml"),
+                                             fixtures.Folder(),
+                                             {"TMPDIR=" + fixtures.Path("no-such-folder")},
+                                             false});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.output, "valid.xml: VALID\n1 valid, 0 invalid, 1 failed\n");
     EXPECT_TRUE(result.errors.starts_with("ostrel-check: cannot read '<stdin>': ")) << result.errors;
@@ -110,9 +112,11 @@ TEST_P(StandardInputBoundTest, CopyStopsAtTheMemoryLimit) {
     const CheckFixtures fixtures;
     const std::string temporary = fixtures.Path("tmp");
     std::filesystem::create_directory(temporary);
-    const ProgramResult result =
-        RunProgram({{"--format=brief", "--max-memory=4M", "-s", "FileMapping.xsd", "-"}, ValidInputOfSize(c.size),
-                    fixtures.Folder(), {"TMPDIR=" + temporary}, false});
+    const ProgramResult result = RunProgram({{"--format=brief", "--max-memory=4M", "-s", "FileMapping.xsd", "-"},
+                                             ValidInputOfSize(c.size),
+                                             fixtures.Folder(),
+                                             {"TMPDIR=" + temporary},
+                                             false});
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.output, c.output);
     EXPECT_EQ(result.errors, c.errors);

@@ -48,8 +48,8 @@ TEST(UnionRestrictionTest, NarrowedAttributeLoadsAndChecksItsValues) {
     files.Write("small.xml", R"(<smallBox size="any"/>)");
     files.Write("small-too-big.xml", R"(<smallBox size="2"/>)");
     files.Write("big.xml", R"(<box size="2"/>)");
-    const ProgramResult result = RunCheck(
-        {"--format=gnu", "-s", "boxes.xsd", "small.xml", "small-too-big.xml", "big.xml"}, files.Folder());
+    const ProgramResult result =
+        RunCheck({"--format=gnu", "-s", "boxes.xsd", "small.xml", "small-too-big.xml", "big.xml"}, files.Folder());
     EXPECT_EQ(result.exitCode, 1) << result.errors;
     EXPECT_EQ(result.output,
               "small-too-big.xml:1:21: error: /smallBox/@size: value '2' not in enumeration; allowed values: '1', "

@@ -56,10 +56,12 @@ TEST_F(ValidateAndReportTest, ValidInvalidAndBrokenSchema) {
 
 TEST_F(ValidateAndReportTest, WarningsMakeAValidReportWithWarnings) {
     dir.Write("any.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='r'/></xs:schema>");
-    const auto doc = dir.Write("w.xml", "<!DOCTYPE r [<!ATTLIST r a CDATA #IMPLIED><!ATTLIST r a CDATA #IMPLIED>]><r/>");
+    const auto doc =
+        dir.Write("w.xml", "<!DOCTYPE r [<!ATTLIST r a CDATA #IMPLIED><!ATTLIST r a CDATA #IMPLIED>]><r/>");
     const RunOutcome result = ValidateAndReport(reader, doc, dir.PathOf("any.xsd"));
     EXPECT_EQ(result.Verdict, RunVerdict::ValidWithWarnings);
-    EXPECT_THAT(result.Report, StartsWith("The XML File, " + doc + ", is VALID, but contains WARNINGS.\r\n\r\n"
+    EXPECT_THAT(result.Report, StartsWith("The XML File, " + doc +
+                                          ", is VALID, but contains WARNINGS.\r\n\r\n"
                                           "XML Validation Error (-"));
     EXPECT_THAT(result.Report, HasSubstr("already been declared"));
     EXPECT_TRUE(result.Report.ends_with("\r\n"));
@@ -68,15 +70,16 @@ TEST_F(ValidateAndReportTest, WarningsMakeAValidReportWithWarnings) {
 // The window's report of a document checked against a schema set with a
 // document left out: a warning, for every document the reader checks.
 TEST_F(ValidateAndReportTest, ALeftOutSchemaDocumentIsAWarningOfEveryRun) {
-    const auto schema = dir.Write("main.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
-                                              "<xs:include schemaLocation='gone.xsd'/><xs:element name='r'/></xs:schema>");
+    const auto schema = dir.Write("main.xsd",
+                                  "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
+                                  "<xs:include schemaLocation='gone.xsd'/><xs:element name='r'/></xs:schema>");
     const std::string warning = "XML Validation Error (-1072938991) - The schema document 'gone.xsd' was not read: ";
     for (int run = 0; run < 2; ++run) {
         const auto doc = dir.Write("r.xml", "<r/>");
         const RunOutcome result = ValidateAndReport(reader, doc, schema);
         EXPECT_EQ(result.Verdict, RunVerdict::ValidWithWarnings) << result.Report;
-        EXPECT_THAT(result.Report, StartsWith("The XML File, " + doc + ", is VALID, but contains WARNINGS.\r\n\r\n" +
-                                              warning));
+        EXPECT_THAT(result.Report,
+                    StartsWith("The XML File, " + doc + ", is VALID, but contains WARNINGS.\r\n\r\n" + warning));
         ASSERT_TRUE(result.Messages);
         ASSERT_EQ(result.Messages->Count(), 1u);
         EXPECT_EQ(result.Messages->Detail(0).Kind, MessageKind::Warning);
@@ -161,34 +164,39 @@ TEST_F(ValidateAndReportTest, OutcomeOutlivesTheNextRunOnTheSameReader) {
 TEST_F(ValidateAndReportTest, ShownNameStandsForTheDocumentEverywhere) {
     const std::string copy = dir.Write("copy-of-input.xml", "<FileMapping version='1'><Bad/></FileMapping>");
     const RunOutcome invalid = ValidateAndReport(
-        reader, {.DocumentPath = copy, .ShownName = "<stdin>", .SchemaPaths = {Example("FileMapping.xsd")}, .Hooks = {}});
+        reader,
+        {.DocumentPath = copy, .ShownName = "<stdin>", .SchemaPaths = {Example("FileMapping.xsd")}, .Hooks = {}});
     EXPECT_EQ(invalid.Verdict, RunVerdict::Invalid);
     EXPECT_THAT(invalid.Report, StartsWith("The XML File, <stdin>, is INVALID."));
     EXPECT_THAT(invalid.Report, Not(HasSubstr("copy-of-input")));
 
     const std::string gone = dir.PathOf("gone-input.xml");
     const RunOutcome failed = ValidateAndReport(
-        reader, {.DocumentPath = gone, .ShownName = "<stdin>", .SchemaPaths = {Example("FileMapping.xsd")}, .Hooks = {}});
+        reader,
+        {.DocumentPath = gone, .ShownName = "<stdin>", .SchemaPaths = {Example("FileMapping.xsd")}, .Hooks = {}});
     EXPECT_THAT(failed.Failure.Text, HasSubstr("<stdin>"));
     EXPECT_THAT(failed.Report, Not(HasSubstr("gone-input")));
 
     // Only the failure's own text names the document: the report's words
     // around it stay, whatever the path spells.
     const RunOutcome wordlike = ValidateAndReport(
-        reader, {.DocumentPath = "read", .ShownName = "<stdin>", .SchemaPaths = {Example("FileMapping.xsd")}, .Hooks = {}});
+        reader,
+        {.DocumentPath = "read", .ShownName = "<stdin>", .SchemaPaths = {Example("FileMapping.xsd")}, .Hooks = {}});
     EXPECT_THAT(wordlike.Failure.Text, StartsWith("No XML document was read: "));
     EXPECT_THAT(wordlike.Failure.Text, HasSubstr("'<stdin>'"));
 }
 
 TEST_F(ValidateAndReportTest, SeveralSchemasAreAllLoaded) {
     const std::string items = dir.Write("items.xsd",
-        "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:items' elementFormDefault='qualified'>"
-        "<xs:element name='item' type='xs:int'/></xs:schema>");
+                                        "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' "
+                                        "targetNamespace='urn:items' elementFormDefault='qualified'>"
+                                        "<xs:element name='item' type='xs:int'/></xs:schema>");
     const std::string root = dir.Write("root.xsd",
-        "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' xmlns:i='urn:items'>"
-        "<xs:import namespace='urn:items'/>"
-        "<xs:element name='root'><xs:complexType><xs:sequence><xs:element ref='i:item'/></xs:sequence></xs:complexType></xs:element>"
-        "</xs:schema>");
+                                       "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' xmlns:i='urn:items'>"
+                                       "<xs:import namespace='urn:items'/>"
+                                       "<xs:element name='root'><xs:complexType><xs:sequence><xs:element "
+                                       "ref='i:item'/></xs:sequence></xs:complexType></xs:element>"
+                                       "</xs:schema>");
     const std::string doc = dir.Write("d.xml", "<root xmlns:i='urn:items'><i:item>x</i:item></root>");
     const RunOutcome outcome =
         ValidateAndReport(reader, {.DocumentPath = doc, .ShownName = {}, .SchemaPaths = {items, root}, .Hooks = {}});
@@ -284,12 +292,12 @@ TEST_P(CancelledRunTest, StopsSoonAndIsNeverValid) {
     EXPECT_FALSE(next.Cancelled);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Documents, CancelledRunTest,
-    ::testing::Values(CancelCase{"ManySmallElements", ManyElements(400'000, "\n")},
-                      CancelCase{"NoLineBreaks", ManyElements(400'000, "")},
-                      CancelCase{"HugeTextNode", "<r><e>" + std::string(8u << 20, 'x') + "</e></r>"}),
-    [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Documents, CancelledRunTest,
+                         ::testing::Values(CancelCase{"ManySmallElements", ManyElements(400'000, "\n")},
+                                           CancelCase{"NoLineBreaks", ManyElements(400'000, "")},
+                                           CancelCase{"HugeTextNode",
+                                                      "<r><e>" + std::string(8u << 20, 'x') + "</e></r>"}),
+                         [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ValidateAndReportTest, CancelFoundBetweenEventsStopsTheRun) {
     // A document read in one block, cancelled only when asked again after
@@ -340,8 +348,9 @@ TEST_P(CancelledLoadTest, EndsTheRunSoon) {
     EXPECT_EQ(outcome.Verdict, RunVerdict::Failed);
     EXPECT_LT(late, 100 * kTimeScale) << "milliseconds from the cancel to the run's end";
     EXPECT_EQ(stages, std::vector{RunProgress::RunStage::LoadingSchema}) << "the document was never read";
-    EXPECT_EQ(outcome.Report, "Validation of the XML File, shown.xml, was cancelled after 0 of 4 bytes; "
-                              "0 errors found so far:\r\n\r\n");
+    EXPECT_EQ(outcome.Report,
+              "Validation of the XML File, shown.xml, was cancelled after 0 of 4 bytes; "
+              "0 errors found so far:\r\n\r\n");
     EXPECT_TRUE(boxes.shown.empty()) << "a cancel is no error to show";
 
     const RunOutcome next = ValidateAndReport(reader, doc, schema);

@@ -52,16 +52,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "The XML File, dir/my file.xml, is VALID, but contains WARNINGS.\r\n\r\n" + W1 + "\r\n"},
         ReportCase{"warning_with_blank_text", true, ListOf({kBlankWarning}),
                    "The XML File, dir/my file.xml, is VALID, but contains WARNINGS.\r\n\r\n" + BlankWarning + "\r\n"},
-        ReportCase{"invalid_two_entries", false,
-                   ListOf({kE1, kE2}),
-                   "The XML File, dir/my file.xml, is INVALID.\r\n\r\n" + E1 + "\r\n" + E2 +
-                       "\r\n\r\n\r\nNum of errors: 2"},
-        ReportCase{"invalid_without_entries", false, {},
+        ReportCase{
+            "invalid_two_entries", false, ListOf({kE1, kE2}),
+            "The XML File, dir/my file.xml, is INVALID.\r\n\r\n" + E1 + "\r\n" + E2 + "\r\n\r\n\r\nNum of errors: 2"},
+        ReportCase{"invalid_without_entries",
+                   false,
+                   {},
                    "The XML File, dir/my file.xml, is INVALID.\r\n\r\n\r\n\r\nNum of errors: 0"},
-        ReportCase{"warnings_are_not_counted", false,
-                   ListOf({kE1, kW1}),
-                   "The XML File, dir/my file.xml, is INVALID.\r\n\r\n" + E1 + "\r\n" + W1 +
-                       "\r\n\r\n\r\nNum of errors: 1"}),
+        ReportCase{
+            "warnings_are_not_counted", false, ListOf({kE1, kW1}),
+            "The XML File, dir/my file.xml, is INVALID.\r\n\r\n" + E1 + "\r\n" + W1 + "\r\n\r\n\r\nNum of errors: 1"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ReportTextTest, FailureTextAndReason) {

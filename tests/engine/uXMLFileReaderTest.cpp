@@ -26,7 +26,7 @@ public:
     std::vector<std::string> reported;
     int starts = 0;
     int validatedStarts = 0;
-    int refuseAtStart = 0;  // the n-th element start fails; 0: never
+    int refuseAtStart = 0;           // the n-th element start fails; 0: never
     int refuseAtValidatedStart = 0;  // likewise while validating
 
     ObservedReader() { ErrorHandler->OnError = TextCallback::Bind<&ObservedReader::Report>(this); }
@@ -120,7 +120,9 @@ TEST_F(FileReaderTest, MalformedExampleEndsInAFatalError) {
 TEST_F(FileReaderTest, SchemaThatCannotBeAddedShowsTheFailureText) {
     reader.Silent = false;
     reader.FileName = Example("valid.xml");
-    EXPECT_FALSE(reader.Validate(dir.Write("broken.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='a' type='Missing'/></xs:schema>")));
+    EXPECT_FALSE(reader.Validate(dir.Write(
+        "broken.xsd",
+        "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='a' type='Missing'/></xs:schema>")));
     EXPECT_FALSE(reader.Validator->Messages) << "no document was begun";
     ASSERT_EQ(reader.hooks.size(), 1u);
     EXPECT_THAT(reader.hooks[0].text, HasSubstr("Missing"));

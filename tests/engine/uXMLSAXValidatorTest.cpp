@@ -35,19 +35,18 @@ TEST_P(ValidatorFormatTest, BuildsTheTextToTheCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reports, ValidatorFormatTest,
-    ::testing::Values(
-        FormatCase{"error", "error", u"Bad", "XML Validation Error (Line: 3) - Bad\r\n------------"},
-        FormatCase{"error_apostrophes", "error", u"value 'x' of 'y'",
-                   "XML Validation Error (Line: 3) - value \"x\" of \"y\"\r\n------------"},
-        FormatCase{"error_empty", "error", u"", "XML Validation Error (Line: 3) - \r\n------------"},
-        FormatCase{"error_non_ascii", "error", u"Wert '\u00e9'",
-                   "XML Validation Error (Line: 3) - Wert \"\xC3\xA9\"\r\n------------"},
-        FormatCase{"fatal", "fatal", u"Bad",
-                   "XML Validation Fatal Error (-2147467259) - Bad\r\nLine: 3 Column: 7"},
-        FormatCase{"fatal_keeps_apostrophes", "fatal", u"'a'",
-                   "XML Validation Fatal Error (-2147467259) - 'a'\r\nLine: 3 Column: 7"},
-        FormatCase{"warning_keeps_apostrophes", "warning", u"'a'",
-                   "XML Validation Error (-2147467259) - 'a'\r\nLine: 3 Column: 7"}),
+    ::testing::Values(FormatCase{"error", "error", u"Bad", "XML Validation Error (Line: 3) - Bad\r\n------------"},
+                      FormatCase{"error_apostrophes", "error", u"value 'x' of 'y'",
+                                 "XML Validation Error (Line: 3) - value \"x\" of \"y\"\r\n------------"},
+                      FormatCase{"error_empty", "error", u"", "XML Validation Error (Line: 3) - \r\n------------"},
+                      FormatCase{"error_non_ascii", "error", u"Wert '\u00e9'",
+                                 "XML Validation Error (Line: 3) - Wert \"\xC3\xA9\"\r\n------------"},
+                      FormatCase{"fatal", "fatal", u"Bad",
+                                 "XML Validation Fatal Error (-2147467259) - Bad\r\nLine: 3 Column: 7"},
+                      FormatCase{"fatal_keeps_apostrophes", "fatal", u"'a'",
+                                 "XML Validation Fatal Error (-2147467259) - 'a'\r\nLine: 3 Column: 7"},
+                      FormatCase{"warning_keeps_apostrophes", "warning", u"'a'",
+                                 "XML Validation Error (-2147467259) - 'a'\r\nLine: 3 Column: 7"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ValidatorTest, StateAfterConstruction) {

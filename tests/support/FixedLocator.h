@@ -10,7 +10,9 @@ namespace ostrel::test {
 class FixedLocator final : public WithoutLateBinding<IVBSAXLocator> {
 public:
     FixedLocator(std::int32_t line, std::int32_t column, bool failing = false)
-        : line_(line), column_(column), failing_(failing) {}
+        : line_(line),
+          column_(column),
+          failing_(failing) {}
 
     HRESULT QueryInterface(REFIID, void** object) override {
         if (object) *object = nullptr;

@@ -56,8 +56,7 @@ HRESULT RecordingContentHandler::skippedEntity(WideView name) { return Note("ski
 
 std::string RecordingContentHandler::Text() const { return text_; }
 
-HRESULT RecordingErrorHandler::Note(const char* kind, IVBSAXLocator* locator, WideView message,
-                                    HRESULT code) {
+HRESULT RecordingErrorHandler::Note(const char* kind, IVBSAXLocator* locator, WideView message, HRESULT code) {
     Report report{kind, 0, 0, code, ToNarrow(message)};
     locator->get_lineNumber(&report.line);
     locator->get_columnNumber(&report.column);

@@ -21,8 +21,7 @@ public:
     HRESULT endDocument() override;
     HRESULT startPrefixMapping(WideView prefix, WideView uri) override;
     HRESULT endPrefixMapping(WideView prefix) override;
-    HRESULT startElement(WideView uri, WideView localName, WideView qName,
-                         IVBSAXAttributes* attributes) override;
+    HRESULT startElement(WideView uri, WideView localName, WideView qName, IVBSAXAttributes* attributes) override;
     HRESULT endElement(WideView uri, WideView localName, WideView qName) override;
     HRESULT characters(WideView text) override;
     HRESULT ignorableWhitespace(WideView text) override;

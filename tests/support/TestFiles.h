@@ -15,8 +15,8 @@ inline constexpr double kTimeScale = OSTREL_TIME_SCALE;
 // Whether the parser is the one built from third_party/xerces-c, with our
 // changes; a test of such a change skips itself against the system's.
 inline constexpr bool kOwnParser = OSTREL_OWN_PARSER;
-#define OSTREL_NEEDS_OWN_PARSER()                                                  \
-    do {                                                                           \
+#define OSTREL_NEEDS_OWN_PARSER()                                                                  \
+    do {                                                                                           \
         if (!::ostrel::test::kOwnParser) GTEST_SKIP() << "needs the parser built from its source"; \
     } while (false)
 

@@ -194,7 +194,8 @@ TEST_F(WindowTest, CancelWhileTheSchemaLoadsEndsTheRunAtOnce) {
 
     ASSERT_GE(cancelledAtMs, 0) << "the run ended before its schema load was seen";
     EXPECT_LT(endedAtMs - cancelledAtMs, 100 * kTimeScale) << "from the cancel to the run's end";
-    EXPECT_EQ(Shown(), AsShown("Validation of the XML File, " + document + ", was cancelled after 0 of 4 bytes; "
+    EXPECT_EQ(Shown(), AsShown("Validation of the XML File, " + document +
+                               ", was cancelled after 0 of 4 bytes; "
                                "0 errors found so far:\r\n\r\n"));
     EXPECT_FALSE(window.statusBar()->isVisible());
     EXPECT_EQ(window.bbtValidate->text(), QStringLiteral("Validate"));
@@ -232,7 +233,8 @@ TEST_F(LongRunTest, ALargeFontWidensTheWindowToTheWholeProgressText) {
         // As the window is once the text it was just given is laid out.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         wholeText = text->width() >= text->sizeHint().width();
-        const QRect bar(window.RunProgressBox->Bar()->mapTo(&window, QPoint(0, 0)), window.RunProgressBox->Bar()->size());
+        const QRect bar(window.RunProgressBox->Bar()->mapTo(&window, QPoint(0, 0)),
+                        window.RunProgressBox->Bar()->size());
         barInside = window.rect().contains(bar) && !bar.isEmpty();
         window.CancelValidation();
     });
@@ -258,9 +260,13 @@ INSTANTIATE_TEST_SUITE_P(
     Stages, RunStatusTextTest,
     ::testing::Values(
         StatusCase{"LoadingSchema", {RunProgress::RunStage::LoadingSchema, 0, 0}, 1500, "Loading the schema, 1 s"},
-        StatusCase{"Reading", {RunProgress::RunStage::ReadingDocument, 12'345'678, 141'000'000}, 3200,
+        StatusCase{"Reading",
+                   {RunProgress::RunStage::ReadingDocument, 12'345'678, 141'000'000},
+                   3200,
                    "Reading the XML file: 12.3 of 141.0 MB, 3 s"},
-        StatusCase{"Minutes", {RunProgress::RunStage::ReadingDocument, 1'000'000'000, 1'000'000'000}, 65'000,
+        StatusCase{"Minutes",
+                   {RunProgress::RunStage::ReadingDocument, 1'000'000'000, 1'000'000'000},
+                   65'000,
                    "Reading the XML file: 1000.0 of 1000.0 MB, 1:05 min"}),
     [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
 

@@ -23,8 +23,10 @@ TEST_F(FetchMenuTest, OffAtStartAndTurnsFetchingOnForTheNextRun) {
     server.Serve("/types.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:t">
   <xs:simpleType name="Word"><xs:restriction base="xs:string"><xs:maxLength value="5"/></xs:restriction></xs:simpleType>
 </xs:schema>)");
-    const std::string schema = dir.Write("main.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:t="urn:t">
-  <xs:import namespace="urn:t" schemaLocation=")" + server.Url("/types.xsd") + R"("/>
+    const std::string schema =
+        dir.Write("main.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:t="urn:t">
+  <xs:import namespace="urn:t" schemaLocation=")" +
+                                  server.Url("/types.xsd") + R"("/>
   <xs:element name="word" type="t:Word"/></xs:schema>)");
     const std::string document = dir.Write("valid.xml", "<word>hello</word>");
 

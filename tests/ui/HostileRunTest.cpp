@@ -41,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, HostileRunTest,
     ::testing::Values(
         HostileRun{"empty_document", "", "", "is INVALID."},
-        HostileRun{"binary_garbage", std::string("\x7f" "ELF\x02\x01\x01\x00\x00", 9), "", "Fatal Error"},
+        HostileRun{"binary_garbage",
+                   std::string("\x7f"
+                               "ELF\x02\x01\x01\x00\x00",
+                               9),
+                   "", "Fatal Error"},
         HostileRun{"billion_laughs",
                    "<!DOCTYPE FileMapping [<!ENTITY a 'ha'><!ENTITY b '" + Repeat("&a;", 1000) + "'><!ENTITY c '" +
                        Repeat("&b;", 1000) + "'>]><FileMapping version='1'>&c;</FileMapping>",

@@ -31,7 +31,9 @@ const ComponentCase kComponents[] = {
     {"edXMLFile", "QLineEdit", [](TOstrelMain& w) -> QWidget* { return w.edXMLFile; }, {8, 24, 276, 21}},
     {"edXMLSchemaFile", "QLineEdit", [](TOstrelMain& w) -> QWidget* { return w.edXMLSchemaFile; }, {8, 64, 276, 21}},
     {"sbOpenXMLFile", "QToolButton", [](TOstrelMain& w) -> QWidget* { return w.sbOpenXMLFile; }, {286, 23, 23, 22}},
-    {"sbOpenXMLSchemaFile", "QToolButton", [](TOstrelMain& w) -> QWidget* { return w.sbOpenXMLSchemaFile; },
+    {"sbOpenXMLSchemaFile",
+     "QToolButton",
+     [](TOstrelMain& w) -> QWidget* { return w.sbOpenXMLSchemaFile; },
      {287, 63, 23, 22}},
     {"bbtValidate", "QToolButton", [](TOstrelMain& w) -> QWidget* { return w.bbtValidate; }, {314, 22, 75, 64}},
     {"pnlDetail", "QFrame", [](TOstrelMain& w) -> QWidget* { return w.pnlDetail; }, {0, 90, 387, 205}},
@@ -58,8 +60,7 @@ TEST_F(WindowShapeTest, ClientAreaAndPlace) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Ostrel"));
     EXPECT_EQ(window.centralWidget()->size(), kClientSize) << "below the menu bar";
     EXPECT_EQ(window.centralWidget()->y(), window.mmVerify->height());
-    EXPECT_EQ(window.pos(), PlaceOnScreen(kDesignedPosition, window.size(),
-                                          window.screen()->availableGeometry()));
+    EXPECT_EQ(window.pos(), PlaceOnScreen(kDesignedPosition, window.size(), window.screen()->availableGeometry()));
 }
 
 TEST_F(WindowShapeTest, LabelsAndTheirText) {
@@ -97,14 +98,10 @@ TEST_P(PlacementTest, DesignedPlaceUnlessThatLeavesTheScreen) {
 }
 
 const PlacementCase kPlacements[] = {
-    {"room_enough", {0, 0, 1920, 1080}, {174, 619}},
-    {"just_enough", {0, 0, 561, 935}, {174, 619}},
-    {"short_screen", {0, 0, 1366, 768}, {174, 452}},
-    {"small_screen", {0, 0, 800, 600}, {174, 284}},
-    {"narrow_screen", {0, 0, 500, 1080}, {113, 619}},
-    {"second_screen_right", {1920, 0, 1280, 1024}, {1920, 619}},
-    {"panel_at_the_top", {0, 700, 1920, 380}, {174, 700}},
-    {"screen_smaller_than_window", {0, 0, 300, 200}, {0, 0}},
+    {"room_enough", {0, 0, 1920, 1080}, {174, 619}},       {"just_enough", {0, 0, 561, 935}, {174, 619}},
+    {"short_screen", {0, 0, 1366, 768}, {174, 452}},       {"small_screen", {0, 0, 800, 600}, {174, 284}},
+    {"narrow_screen", {0, 0, 500, 1080}, {113, 619}},      {"second_screen_right", {1920, 0, 1280, 1024}, {1920, 619}},
+    {"panel_at_the_top", {0, 700, 1920, 380}, {174, 700}}, {"screen_smaller_than_window", {0, 0, 300, 200}, {0, 0}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, PlacementTest, ::testing::ValuesIn(kPlacements),
@@ -133,8 +130,10 @@ TEST_P(AnchorTest, EditsStretchButtonsKeepTheirRightDistanceReportTakesTheRest) 
     window.resize(window.size() + QSize(c.wider, c.taller));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.centralWidget()->size() == client; }));
 
-    for (QWidget* w : stretched) EXPECT_EQ(w->geometry(), before[w].adjusted(0, 0, c.wider, 0)) << w->objectName().toStdString();
-    for (QWidget* w : following) EXPECT_EQ(w->geometry(), before[w].translated(c.wider, 0)) << w->objectName().toStdString();
+    for (QWidget* w : stretched)
+        EXPECT_EQ(w->geometry(), before[w].adjusted(0, 0, c.wider, 0)) << w->objectName().toStdString();
+    for (QWidget* w : following)
+        EXPECT_EQ(w->geometry(), before[w].translated(c.wider, 0)) << w->objectName().toStdString();
     for (QWidget* w : fixed) EXPECT_EQ(w->geometry(), before[w]) << w->objectName().toStdString();
     EXPECT_EQ(window.pnlSetup->geometry(), QRect(0, 0, client.width(), 90));
     EXPECT_EQ(window.pnlDetail->geometry(), QRect(0, 90, client.width(), client.height() - 90));
@@ -203,8 +202,9 @@ using MenuTest = WindowTest;
 TEST_F(MenuTest, MenusHoldTheirItemsWithoutShortcutsIconsOrSeparators) {
     EXPECT_EQ(window.menuBar(), window.mmVerify);
     EXPECT_EQ(window.mmVerify->objectName(), QStringLiteral("mmVerify"));
-    EXPECT_EQ(window.mmVerify->actions(), (QList<QAction*>{window.miFile1->menuAction(), window.miOptions1->menuAction(),
-                                                           window.miHelp1->menuAction()}));
+    EXPECT_EQ(
+        window.mmVerify->actions(),
+        (QList<QAction*>{window.miFile1->menuAction(), window.miOptions1->menuAction(), window.miHelp1->menuAction()}));
     EXPECT_EQ(window.miFile1->title(), QStringLiteral("&File"));
     EXPECT_EQ(window.miOptions1->title(), QStringLiteral("&Options"));
     EXPECT_EQ(window.miHelp1->title(), QStringLiteral("&Help"));

@@ -95,7 +95,8 @@ TEST(LineIndexTest, PastTheEndGivesTheLastLines) {
     LineIndex index(dir.Write("doc.xml", LinesOfNumbers(5'000, "\n")));
     const auto lines = index.Read(9'000, 4);
     EXPECT_EQ(lines.First, 4'997u);
-    EXPECT_EQ(Texts(lines), (std::vector<std::string>{LineText(4'997), LineText(4'998), LineText(4'999), LineText(5'000)}));
+    EXPECT_EQ(Texts(lines),
+              (std::vector<std::string>{LineText(4'997), LineText(4'998), LineText(4'999), LineText(5'000)}));
     EXPECT_TRUE(lines.ReachesEnd);
 }
 

@@ -19,9 +19,9 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons standardButtons;
     qsizetype buttonCount = 0;
-    QPoint offCentre;                        // the box's centre less its screen's free area's centre
-    std::optional<Qt::CursorShape> cursor;   // the application's override cursor meanwhile
-    bool linesFit = false;                   // every line of the text fits the box unwrapped
+    QPoint offCentre;                       // the box's centre less its screen's free area's centre
+    std::optional<Qt::CursorShape> cursor;  // the application's override cursor meanwhile
+    bool linesFit = false;                  // every line of the text fits the box unwrapped
 };
 
 // While it lives, every message box that opens is written down and closed

@@ -34,8 +34,8 @@ void PrintTo(const ArrivalCase& c, std::ostream* out) { *out << c.name; }
 void Drop(QLineEdit* box, const std::string& path) {
     QMimeData data;
     // As a file manager encodes it: every byte that is not UTF-8 as %XX.
-    data.setUrls({QUrl::fromEncoded(QByteArray("file://") + QByteArray(path.data(), static_cast<qsizetype>(path.size()))
-                                        .toPercentEncoding("/"))});
+    data.setUrls({QUrl::fromEncoded(
+        QByteArray("file://") + QByteArray(path.data(), static_cast<qsizetype>(path.size())).toPercentEncoding("/"))});
     const QPoint middle = box->rect().center();
     QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(box, &enter);
@@ -69,8 +69,8 @@ TEST_P(PathBytesTest, NamedFileIsTheOneValidated) {
         Drop(window.edXMLSchemaFile, schema);
         QTest::mouseClick(window.bbtValidate, Qt::LeftButton);
     }
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !window.meDetail->toPlainText().isEmpty() || !answerer.boxes.empty(); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !window.meDetail->toPlainText().isEmpty() || !answerer.boxes.empty(); }, 10000));
     EXPECT_EQ(PathOfText(window.edXMLFile->text()), xml);
     EXPECT_EQ(PathOfText(window.edXMLSchemaFile->text()), schema);
     EXPECT_TRUE(answerer.boxes.empty()) << "both paths name files";

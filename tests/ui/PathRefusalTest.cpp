@@ -18,15 +18,24 @@ enum class PathKind { Example, Empty, Missing, Folder, Fifo, DanglingLink, LinkT
 
 std::string MakePath(PathKind kind, const ScratchDir& dir, const std::string& example) {
     switch (kind) {
-        case PathKind::Example: return example;
-        case PathKind::Empty: return {};
-        case PathKind::Missing: return dir.PathOf("no-such-file");
-        case PathKind::Folder: fs::create_directory(dir.PathOf("folder")); return dir.PathOf("folder");
+        case PathKind::Example:
+            return example;
+        case PathKind::Empty:
+            return {};
+        case PathKind::Missing:
+            return dir.PathOf("no-such-file");
+        case PathKind::Folder:
+            fs::create_directory(dir.PathOf("folder"));
+            return dir.PathOf("folder");
         case PathKind::Fifo:
             if (::mkfifo(dir.PathOf("fifo").c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
             return dir.PathOf("fifo");
-        case PathKind::DanglingLink: fs::create_symlink(dir.PathOf("gone"), dir.PathOf("dangling")); return dir.PathOf("dangling");
-        case PathKind::LinkToFile: fs::create_symlink(example, dir.PathOf("link")); return dir.PathOf("link");
+        case PathKind::DanglingLink:
+            fs::create_symlink(dir.PathOf("gone"), dir.PathOf("dangling"));
+            return dir.PathOf("dangling");
+        case PathKind::LinkToFile:
+            fs::create_symlink(example, dir.PathOf("link"));
+            return dir.PathOf("link");
     }
     return {};
 }
@@ -113,7 +122,8 @@ TEST_P(ExistingFileTest, OnlyFilesThatCanBeReadAtOnceCount) {
 const ExistingCase kExisting[] = {
     {"regular_file", [](const ScratchDir& d) { return d.Write("a.xml", "<a/>"); }, true},
     {"empty_regular_file", [](const ScratchDir& d) { return d.Write("e.xml", ""); }, true},
-    {"link_to_file", [](const ScratchDir& d) { return MakePath(PathKind::LinkToFile, d, d.Write("t.xml", "<a/>")); }, true},
+    {"link_to_file", [](const ScratchDir& d) { return MakePath(PathKind::LinkToFile, d, d.Write("t.xml", "<a/>")); },
+     true},
     {"empty_path", [](const ScratchDir& d) { return MakePath(PathKind::Empty, d, ""); }, false},
     {"missing", [](const ScratchDir& d) { return MakePath(PathKind::Missing, d, ""); }, false},
     {"folder", [](const ScratchDir& d) { return MakePath(PathKind::Folder, d, ""); }, false},

@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Environments, DisplayTest, ::testing::ValuesIn(kDisplay
 
 QProcessEnvironment WithoutDisplay() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QString::fromLatin1(name));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
     return environment;
 }
 
@@ -123,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Requests, PrintingTest, ::testing::ValuesIn(kPrintingCa
 
 TEST(ProgramTest, PrintsTheDefaultSchemaItWouldOffer) {
     const PrintedRun run = RunWithoutDisplay({QStringLiteral("--print-default-schema")});
-    const QString beside = QFileInfo(QStringLiteral(OSTREL_PROGRAM)).canonicalPath() + QStringLiteral("/FileMapping.xsd");
+    const QString beside =
+        QFileInfo(QStringLiteral(OSTREL_PROGRAM)).canonicalPath() + QStringLiteral("/FileMapping.xsd");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(QString::fromUtf8(run.output), beside + QLatin1Char('\n'));
 }

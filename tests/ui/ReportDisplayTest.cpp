@@ -22,8 +22,8 @@ std::string Report(int count, std::initializer_list<const char*> breaks) {
     std::string report = "The XML File, orders.xml, is INVALID.\r\n\r\n";
     for (int i = 0; i < count; ++i) {
         const std::string& end = ends[static_cast<std::size_t>(i) % ends.size()];
-        report += "XML Validation Error (Line: " + std::to_string(i + 3) + ") - /orders/order[" + std::to_string(i + 1) +
-                  "]/@status: value \"lost\" not in enumeration" + end + "------------" + end;
+        report += "XML Validation Error (Line: " + std::to_string(i + 3) + ") - /orders/order[" +
+                  std::to_string(i + 1) + "]/@status: value \"lost\" not in enumeration" + end + "------------" + end;
     }
     return report + "\r\n\r\nNum of errors: " + std::to_string(count);
 }
@@ -74,10 +74,8 @@ TEST_P(ReportDisplayTest, BoxShowsGivesBackAndCopiesTheReportAsThePlainText) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), plain);
     EXPECT_TRUE(TopLines() == plainTop) << "the report's first lines look the same";
 
-    if (c.long_)
-        EXPECT_LT(box.blockCount(), plainParagraphs / 10);
-    else
-        EXPECT_EQ(box.blockCount(), plainParagraphs) << "a paragraph a line, as any text in the box";
+    if (c.long_) EXPECT_LT(box.blockCount(), plainParagraphs / 10);
+    else EXPECT_EQ(box.blockCount(), plainParagraphs) << "a paragraph a line, as any text in the box";
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, ReportDisplayTest, ::testing::ValuesIn(kDisplayCases),

@@ -201,7 +201,8 @@ TEST_F(SourceViewTest, JumpNearTheEndOfALargeFileReadsOnlyWhatItShows) {
     const std::string xml = dir.Write("large.xml", LargeDocument(mappings));
     const auto fileKiB = static_cast<long>(std::filesystem::file_size(xml) / 1024);
     Validate(Q(xml), Q(Example("FileMapping.xsd")));
-    ASSERT_TRUE(Shown().contains(QStringLiteral("/FileMapping/Mapping[400001]/@action"))) << Shown().left(300).toStdString();
+    ASSERT_TRUE(Shown().contains(QStringLiteral("/FileMapping/Mapping[400001]/@action")))
+        << Shown().left(300).toStdString();
 
     const long before = ResidentKiB();
     CursorToReportLine(2);

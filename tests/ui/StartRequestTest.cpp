@@ -60,8 +60,7 @@ TEST_P(StartActionTest, CommandLineAsksForOneThing) {
     EXPECT_EQ(request.Action, GetParam().action);
     if (GetParam().action == StartAction::UsageError)
         EXPECT_NE(request.Problem.find(GetParam().problem), std::string::npos) << request.Problem;
-    else
-        EXPECT_TRUE(request.Problem.empty());
+    else EXPECT_TRUE(request.Problem.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, StartActionTest, ::testing::ValuesIn(kActionCases),
@@ -97,8 +96,11 @@ TEST(StartFileWordsTest, RelativePathsAreTakenFromTheStartingFolder) {
     const InFolder inside(dir.path());
     const std::string here = fs::current_path().string();
     const PathCase cases[] = {
-        {"a.xml", "a.xml"},       {"./a.xml", "a.xml"},      {"sub/./a.xml", "sub/a.xml"},
-        {"../a.xml", "../a.xml"}, {"/etc/x/./a.xml", "/etc/x/a.xml"},
+        {"a.xml", "a.xml"},
+        {"./a.xml", "a.xml"},
+        {"sub/./a.xml", "sub/a.xml"},
+        {"../a.xml", "../a.xml"},
+        {"/etc/x/./a.xml", "/etc/x/a.xml"},
     };
     for (const PathCase& c : cases) {
         const std::string expected = c.shown[0] == '/' ? c.shown : here + "/" + c.shown;

@@ -76,7 +76,7 @@ TEST_P(ProgramLayoutTest, BesideTheProgramFirstThenItsDataFolder) {
     if (GetParam().besideProgram) dir.Write("bin/FileMapping.xsd", "<xs:schema/>");
     if (GetParam().inDataFolder) QFile(Q(Example("FileMapping.xsd"))).copy(QDir(data).filePath("FileMapping.xsd"));
 
-    const QString expected = GetParam().besideProgram ? QDir(program).filePath(QStringLiteral("FileMapping.xsd"))
+    const QString expected = GetParam().besideProgram  ? QDir(program).filePath(QStringLiteral("FileMapping.xsd"))
                              : GetParam().inDataFolder ? QDir(data).filePath(QStringLiteral("FileMapping.xsd"))
                                                        : QString();
     EXPECT_EQ(DefaultSchemaFor(program), expected);
@@ -156,7 +156,8 @@ TEST_F(WindowStartTest, MissingNamedFileIsRefusedAsAClickWouldBe) {
 }
 
 TEST(FirstShowTest, SchemaBesideTheProgramIsOfferedWhenTheWindowFirstShows) {
-    const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("FileMapping.xsd"));
+    const QString besideProgram =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("FileMapping.xsd"));
     ASSERT_TRUE(QFileInfo(besideProgram).isFile()) << "the build puts one beside the tests";
     ModalAnswerer answerer;
     TOstrelMain window;

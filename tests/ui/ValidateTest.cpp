@@ -196,7 +196,8 @@ TEST_F(TypedPathTest, RelativePathIsTakenFromTheWorkingFolderAndShownAsTyped) {
     Validate(QStringLiteral("valid.xml"), QStringLiteral("./FileMapping.xsd"));
     EXPECT_EQ(Shown(), QStringLiteral("The XML File, valid.xml, is VALID."));
     Validate(QStringLiteral("../examples/invalid.xml"), QStringLiteral("FileMapping.xsd"));
-    EXPECT_TRUE(Shown().startsWith(QStringLiteral("The XML File, ../examples/invalid.xml, is INVALID.\n\n"))) << Shown().toStdString();
+    EXPECT_TRUE(Shown().startsWith(QStringLiteral("The XML File, ../examples/invalid.xml, is INVALID.\n\n")))
+        << Shown().toStdString();
 }
 
 TEST_F(TypedPathTest, PathWithSpacesAndAccentsReachesTheParserIntact) {

@@ -145,20 +145,13 @@ TEST(LocationsTest, OnlyALocationWithAnAuthorityIsRemote) {
         const char* scheme;
         bool remote;
     } cases[] = {
-        {"http://h/x.xsd", "http", true},
-        {"HTTPS://h/x.xsd", "https", true},
-        {"ftp://h/x.xsd", "ftp", true},
-        {"http://h:port/x.xsd", "http", true},
-        {"file:///x.xsd", "file", false},
-        {"urn:x:y", "urn", false},
-        {"notes:1.xml", "notes", false},
-        {"c://x.xsd", "c", false},
-        {"a b://x.xsd", "", false},
-        {"1a://x.xsd", "", false},
-        {"caf\xE9://x.xsd", "", false},
-        {"./a://x.xsd", "", false},
-        {"//host/x.xsd", "", false},
-        {"-//Ostrel//DTD Note 1.0//EN", "", false},
+        {"http://h/x.xsd", "http", true}, {"HTTPS://h/x.xsd", "https", true},
+        {"ftp://h/x.xsd", "ftp", true},   {"http://h:port/x.xsd", "http", true},
+        {"file:///x.xsd", "file", false}, {"urn:x:y", "urn", false},
+        {"notes:1.xml", "notes", false},  {"c://x.xsd", "c", false},
+        {"a b://x.xsd", "", false},       {"1a://x.xsd", "", false},
+        {"caf\xE9://x.xsd", "", false},   {"./a://x.xsd", "", false},
+        {"//host/x.xsd", "", false},      {"-//Ostrel//DTD Note 1.0//EN", "", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SchemeOf(c.location), c.scheme) << c.location;

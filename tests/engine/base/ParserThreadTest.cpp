@@ -46,7 +46,9 @@ TEST(ParserThreadTest, DeepWorkFitsOnBothKindsOfLargeStack) {
     std::size_t once = 0;
     RunOnParserThread([&] { once = Descend(kDeepFrames); });
     std::size_t worker = 0;
-    { ParserThread thread([&] { worker = Descend(kDeepFrames); }); }
+    {
+        ParserThread thread([&] { worker = Descend(kDeepFrames); });
+    }
     EXPECT_NE(once, 0u);
     EXPECT_EQ(worker, once);
 }

@@ -22,8 +22,8 @@ constexpr char kSchema[] = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSch
 constexpr char kPublicId[] = "-//Ostrel//DTD Note 1.0//EN";
 
 std::string Note(std::string_view body) {
-    return std::string("<!DOCTYPE note PUBLIC \"") + kPublicId +
-           "\" \"http://dtd.example.org/note.dtd\">\n<note>" + std::string(body) + "</note>\n";
+    return std::string("<!DOCTYPE note PUBLIC \"") + kPublicId + "\" \"http://dtd.example.org/note.dtd\">\n<note>" +
+           std::string(body) + "</note>\n";
 }
 
 // A DTD that takes its entities from a module file beside it, as XHTML's do.
@@ -64,8 +64,9 @@ TEST(DoctypeTest, AnEntityFromAnUnreadDtdIsAnErrorThatSaysSo) {
 }
 
 TEST(DoctypeTest, ADtdACatalogMapsIsReadWithTheModulesBesideIt) {
-    for (const std::string& entry : {std::string("<public publicId=\"") + kPublicId + "\" uri=\"dtd/note.dtd\"/>",
-                                    std::string("<system systemId=\"http://dtd.example.org/note.dtd\" uri=\"dtd/note.dtd\"/>")}) {
+    for (const std::string& entry :
+         {std::string("<public publicId=\"") + kPublicId + "\" uri=\"dtd/note.dtd\"/>",
+          std::string("<system systemId=\"http://dtd.example.org/note.dtd\" uri=\"dtd/note.dtd\"/>")}) {
         ScratchDir dir;
         WriteDtd(dir);
         DoctypeRig rig(CatalogFor(dir, entry));
@@ -79,8 +80,9 @@ TEST(DoctypeTest, ADtdACatalogMapsIsReadWithTheModulesBesideIt) {
 TEST(DoctypeTest, AnInternalSubsetEntityNamingALocalFileIsNeverRead) {
     ScratchDir dir;
     const auto secret = dir.Write("secret.txt", "TOPSECRET");
-    DoctypeRig rig(CatalogFor(dir, "<system systemId=\"" + secret + "\" uri=\"secret.txt\"/>"
-                                   "<system systemId=\"secret.txt\" uri=\"secret.txt\"/>"));
+    DoctypeRig rig(CatalogFor(dir, "<system systemId=\"" + secret +
+                                       "\" uri=\"secret.txt\"/>"
+                                       "<system systemId=\"secret.txt\" uri=\"secret.txt\"/>"));
     ASSERT_EQ(rig.AddSchema(dir.Write("note.xsd", kSchema)).status, S_OK);
     for (const std::string& name : {secret, std::string("secret.txt")}) {
         const auto doc = dir.Write("doc.xml", "<!DOCTYPE note [<!ENTITY s SYSTEM \"" + name + "\">]><note>&s;</note>");

@@ -34,14 +34,13 @@ TEST_P(NamespaceScopeTest, NamesAsTheDocumentWouldWriteThem) {
 INSTANTIATE_TEST_SUITE_P(
     Scopes, NamespaceScopeTest,
     ::testing::Values(
-        NameCase{"no_namespace", {}, u"", u"item"},
-        NameCase{"default_namespace", {{u"", u"urn:a"}}, u"urn:a", u"item"},
+        NameCase{"no_namespace", {}, u"", u"item"}, NameCase{"default_namespace", {{u"", u"urn:a"}}, u"urn:a", u"item"},
         NameCase{"prefixed", {{u"a", u"urn:a"}}, u"urn:a", u"a:item"},
         NameCase{"undeclared_namespace", {{u"a", u"urn:a"}}, u"urn:b", u"{urn:b}item"},
         // An inner declaration takes the prefix for another namespace.
         NameCase{"prefix_taken_inside", {{u"a", u"urn:a"}, {u"a", u"urn:b"}}, u"urn:a", u"{urn:a}item"},
-        NameCase{"outer_prefix_still_free", {{u"x", u"urn:a"}, {u"a", u"urn:a"}, {u"a", u"urn:b"}}, u"urn:a",
-                 u"x:item"},
+        NameCase{
+            "outer_prefix_still_free", {{u"x", u"urn:a"}, {u"a", u"urn:a"}, {u"a", u"urn:b"}}, u"urn:a", u"x:item"},
         // No namespace cannot be written without a prefix under a default one.
         NameCase{"no_namespace_under_a_default", {{u"", u"urn:a"}}, u"", u"{}item"},
         NameCase{"default_undeclared_again", {{u"", u"urn:a"}, {u"", u""}}, u"", u"item"},
@@ -86,12 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
         ExpectedCase{"one", {Element(u"b")}, false, u"expected b"},
         ExpectedCase{"one_or_the_end", {Element(u"b")}, true, u"expected b or no more elements"},
         ExpectedCase{"several", {Element(u"b"), Element(u"c")}, false, u"expected one of: b, c"},
-        ExpectedCase{"several_or_the_end", {Element(u"b"), Element(u"c")}, true,
-                     u"expected one of: b, c, or no more elements"},
+        ExpectedCase{
+            "several_or_the_end", {Element(u"b"), Element(u"c")}, true, u"expected one of: b, c, or no more elements"},
         ExpectedCase{"the_end_only", {}, true, u"expected no more elements"},
         ExpectedCase{"named_once", {Element(u"b"), Element(u"b")}, false, u"expected b"},
-        ExpectedCase{"the_first_ten", kTwelve, false,
-                     u"expected one of: a, b, c, d, e, f, g, h, i, j, and 2 more"},
+        ExpectedCase{"the_first_ten", kTwelve, false, u"expected one of: a, b, c, d, e, f, g, h, i, j, and 2 more"},
         ExpectedCase{"wildcards",
                      {{ExpectedChild::Kind::AnyElement, u"", u""},
                       {ExpectedChild::Kind::AnyOfNamespace, u"urn:x", u""},

@@ -37,7 +37,8 @@ public:
 private:
     static ssize_t Read(int descriptor, void* buffer, std::size_t bytes) {
         struct stat status {};
-        if (::fstat(descriptor, &status) != 0 || status.st_ino != failingInode) return ::read(descriptor, buffer, bytes);
+        if (::fstat(descriptor, &status) != 0 || status.st_ino != failingInode)
+            return ::read(descriptor, buffer, bytes);
         if (!served) {
             served = true;
             return ::read(descriptor, buffer, std::min<std::size_t>(bytes, 64));

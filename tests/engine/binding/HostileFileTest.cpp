@@ -28,7 +28,8 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kFailureStart = "Error parsing XML File, file structure not valid XML.\r\nNo XML document was read: ";
+constexpr const char* kFailureStart =
+    "Error parsing XML File, file structure not valid XML.\r\nNo XML document was read: ";
 const std::string kXs = "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>";
 
 RunOutcome RunOnce(const std::string& xml, const std::string& schema) {
@@ -58,20 +59,34 @@ TEST_P(HostileSchemaTest, RunFailsNamingTheCause) {
 INSTANTIATE_TEST_SUITE_P(
     Schemas, HostileSchemaTest,
     ::testing::Values(
-        BrokenSchemaRow{"empty", "", "cannot be loaded"},
-        BrokenSchemaRow{"not_xml", "just words", "cannot be loaded"},
+        BrokenSchemaRow{"empty", "", "cannot be loaded"}, BrokenSchemaRow{"not_xml", "just words", "cannot be loaded"},
         BrokenSchemaRow{"xml_not_a_schema", "<FileMapping version='1'/>", "cannot be loaded"},
-        BrokenSchemaRow{"facet_error", kXs + "<xs:simpleType name='t'><xs:restriction base='xs:int'><xs:minInclusive value='ten'/></xs:restriction></xs:simpleType></xs:schema>", "ten"},
+        BrokenSchemaRow{"facet_error",
+                        kXs + "<xs:simpleType name='t'><xs:restriction base='xs:int'><xs:minInclusive "
+                              "value='ten'/></xs:restriction></xs:simpleType></xs:schema>",
+                        "ten"},
         // Documents that cannot be had fail a schema that needs something from them.
-        BrokenSchemaRow{"missing_include", kXs + "<xs:include schemaLocation='nowhere.xsd'/><xs:element name='FileMapping' type='T'/></xs:schema>", "nowhere.xsd"},
-        BrokenSchemaRow{"missing_import", kXs + "<xs:import namespace='urn:x' schemaLocation='nowhere.xsd'/><xs:element name='FileMapping' type='x:T' xmlns:x='urn:x'/></xs:schema>", "nowhere.xsd"},
-        BrokenSchemaRow{"remote_import", kXs + "<xs:import namespace='urn:x' schemaLocation='https://192.0.2.1/x.xsd'/><xs:element name='FileMapping' type='x:T' xmlns:x='urn:x'/></xs:schema>", "https://192.0.2.1/x.xsd"}),
+        BrokenSchemaRow{
+            "missing_include",
+            kXs + "<xs:include schemaLocation='nowhere.xsd'/><xs:element name='FileMapping' type='T'/></xs:schema>",
+            "nowhere.xsd"},
+        BrokenSchemaRow{"missing_import",
+                        kXs + "<xs:import namespace='urn:x' schemaLocation='nowhere.xsd'/><xs:element "
+                              "name='FileMapping' type='x:T' xmlns:x='urn:x'/></xs:schema>",
+                        "nowhere.xsd"},
+        BrokenSchemaRow{"remote_import",
+                        kXs + "<xs:import namespace='urn:x' schemaLocation='https://192.0.2.1/x.xsd'/><xs:element "
+                              "name='FileMapping' type='x:T' xmlns:x='urn:x'/></xs:schema>",
+                        "https://192.0.2.1/x.xsd"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(HostileSchemaTest, IncludeCyclesLoadOnce) {
     ScratchDir dir;
-    dir.Write("b.xsd", kXs + "<xs:include schemaLocation='a.xsd'/><xs:simpleType name='T'><xs:restriction base='xs:string'/></xs:simpleType></xs:schema>");
-    const auto a = dir.Write("a.xsd", kXs + "<xs:include schemaLocation='b.xsd'/><xs:element name='r' type='T'/></xs:schema>");
+    dir.Write("b.xsd", kXs +
+                           "<xs:include schemaLocation='a.xsd'/><xs:simpleType name='T'><xs:restriction "
+                           "base='xs:string'/></xs:simpleType></xs:schema>");
+    const auto a =
+        dir.Write("a.xsd", kXs + "<xs:include schemaLocation='b.xsd'/><xs:element name='r' type='T'/></xs:schema>");
     EXPECT_EQ(RunOnce(dir.Write("r.xml", "<r>x</r>"), a).Verdict, RunVerdict::Valid);
 }
 
@@ -81,8 +96,9 @@ TEST(HostileSchemaTest, FiftyThousandDeclarations) {
     for (int i = 0; i < 50000; ++i)
         schema += "<xs:element name='e" + std::to_string(i) + "' type='T" + std::to_string(i % 100) + "'/>";
     for (int i = 0; i < 100; ++i)
-        schema += "<xs:simpleType name='T" + std::to_string(i) + "'><xs:restriction base='xs:int'><xs:maxInclusive value='" +
-                  std::to_string(i) + "'/></xs:restriction></xs:simpleType>";
+        schema += "<xs:simpleType name='T" + std::to_string(i) +
+                  "'><xs:restriction base='xs:int'><xs:maxInclusive value='" + std::to_string(i) +
+                  "'/></xs:restriction></xs:simpleType>";
     schema += "</xs:schema>";
     const auto start = Clock::now();
     const RunOutcome result = RunOnce(dir.Write("r.xml", "<e49999>100</e49999>"), dir.Write("s.xsd", schema));
@@ -130,7 +146,8 @@ TEST_F(HostilePathTest, MissingFileNamesThePath) {
 
 TEST_F(HostilePathTest, AwkwardNamesAndLinksWork) {
     const std::string name = "with space 'quoted' \"double\" \xC3\xA9t\xC3\xA9 \xE6\x96\x87.xml";
-    const std::string doc = dir.Write(name, "<FileMapping version='1'><Mapping id='a'><Source>s</Source><Target>t</Target></Mapping></FileMapping>");
+    const std::string doc = dir.Write(
+        name, "<FileMapping version='1'><Mapping id='a'><Source>s</Source><Target>t</Target></Mapping></FileMapping>");
     const RunOutcome result = RunOnce(doc, schema);
     EXPECT_EQ(result.Report, "The XML File, " + doc + ", is VALID.");
     const std::string link = dir.PathOf("link.xml");
@@ -168,7 +185,9 @@ TEST_F(HostilePathTest, UnreadableFileIsReportedNotRead) {
 
 TEST_F(HostilePathTest, FileThatGrowsWhileReadGetsAVerdict) {
     std::string doc = "<FileMapping version='1'>";
-    for (int i = 0; i < 50000; ++i) doc += "<Mapping id='m" + std::to_string(i) + "'><Source>s</Source><Target>t" + std::to_string(i) + "</Target></Mapping>";
+    for (int i = 0; i < 50000; ++i)
+        doc += "<Mapping id='m" + std::to_string(i) + "'><Source>s</Source><Target>t" + std::to_string(i) +
+               "</Target></Mapping>";
     const std::string path = dir.Write("growing.xml", doc + "</FileMapping>");
     std::atomic<bool> stop{false};
     std::thread writer([&] {

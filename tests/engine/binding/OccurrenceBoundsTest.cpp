@@ -17,7 +17,8 @@ using ::testing::HasSubstr;
 std::string SchemaOf(std::string_view model) {
     return std::string(R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
 <xs:element name="root"><xs:complexType>
-)") + std::string(model) + R"(
+)") + std::string(model) +
+           R"(
 </xs:complexType></xs:element>
 </xs:schema>
 )";
@@ -40,12 +41,17 @@ const BoundsCase kBoundsCases[] = {
      R"(<xs:sequence><xs:sequence maxOccurs="99999999999">
           <xs:element name="a"/><xs:element name="b"/>
         </xs:sequence></xs:sequence>)",
-     nullptr, nullptr, {R"(maxOccurs="99999999999")", "xs:sequence", "2147483647", "line 3"}},
+     nullptr,
+     nullptr,
+     {R"(maxOccurs="99999999999")", "xs:sequence", "2147483647", "line 3"}},
     {"LoneWildcardIsCounted", R"(<xs:sequence><xs:any processContents="skip" maxOccurs="1000000"/></xs:sequence>)",
      "<root><x/><y/><x/></root>", "<root>text</root>"},
     {"WildcardInAnOptionalGroupTooLargeToBuild",
      R"(<xs:sequence minOccurs="0"><xs:any processContents="skip" maxOccurs="1000000"/></xs:sequence>)",
-     nullptr, nullptr, {"content model of an anonymous type is too large", "268435456 steps"}, true},
+     nullptr,
+     nullptr,
+     {"content model of an anonymous type is too large", "268435456 steps"},
+     true},
     {"ElementsInTheMillionsAndThousandsAreCounted",
      R"(<xs:sequence><xs:element name="a" maxOccurs="6545657"/><xs:element name="b" maxOccurs="5000"/>
           <xs:element name="c" minOccurs="0" maxOccurs="3000"/></xs:sequence>)",
@@ -53,11 +59,17 @@ const BoundsCase kBoundsCases[] = {
     {"ElementNextToARepeatedGroupTooLargeToBuild",
      R"(<xs:sequence><xs:sequence minOccurs="0" maxOccurs="2"><xs:element name="x"/><xs:element name="y"/></xs:sequence>
           <xs:element name="a" maxOccurs="6545657"/></xs:sequence>)",
-     nullptr, nullptr, {"too large to check"}, true},
+     nullptr,
+     nullptr,
+     {"too large to check"},
+     true},
     {"NestedGroupsMultiplyTheirBounds",
      R"(<xs:sequence maxOccurs="300"><xs:choice maxOccurs="400">
           <xs:element name="a"/><xs:element name="b"/></xs:choice></xs:sequence>)",
-     nullptr, nullptr, {"too large to check"}, true},
+     nullptr,
+     nullptr,
+     {"too large to check"},
+     true},
     {"OrdinaryBoundsStayExact",
      R"(<xs:sequence><xs:element name="a" maxOccurs="100000"/><xs:element name="b" minOccurs="2" maxOccurs="9999"/>
           <xs:sequence maxOccurs="3"><xs:element name="c"/></xs:sequence></xs:sequence>)",
@@ -69,18 +81,30 @@ const BoundsCase kBoundsCases[] = {
     // would take written out (the W3C suite's mgJ014, elemZ020, addB099).
     {"HugeBoundOnAGroupAroundOneElementIsFolded",
      R"(<xs:choice minOccurs="0" maxOccurs="999999999"><xs:element name="a"/></xs:choice>)",
-     "<root><a/><a/><a/></root>", "<root><a/><b/></root>", {}, true},
+     "<root><a/><a/><a/></root>",
+     "<root><a/><b/></root>",
+     {},
+     true},
     {"GroupOfAThousandCopiesLoads",
      R"(<xs:choice maxOccurs="1000"><xs:element name="a"/><xs:element name="b"/></xs:choice>)",
-     "<root><a/><b/><b/><a/></root>", "<root/>", {}, true},
+     "<root><a/><b/><b/><a/></root>",
+     "<root/>",
+     {},
+     true},
     {"SequenceOfFiveHundredCopiesLoads",
      R"(<xs:sequence maxOccurs="500"><xs:element name="a"/><xs:element name="b"/></xs:sequence>)",
-     "<root><a/><b/><a/><b/></root>", "<root><a/><b/><b/></root>", {}, true},
+     "<root><a/><b/><a/><b/></root>",
+     "<root><a/><b/><b/></root>",
+     {},
+     true},
     // Written out, each copy of the group may be followed by any later one:
     // the automaton's construction grows with the cube of the copies.
     {"SequenceOfTwoThousandCopiesIsRefusedAtOnce",
      R"(<xs:sequence maxOccurs="2000"><xs:element name="a"/><xs:element name="b"/></xs:sequence>)",
-     nullptr, nullptr, {"content model of an anonymous type is too large to check"}, true},
+     nullptr,
+     nullptr,
+     {"content model of an anonymous type is too large to check"},
+     true},
 };
 
 class OccurrenceBoundsTest : public ::testing::TestWithParam<BoundsCase> {};
@@ -172,10 +196,13 @@ TEST_P(CatalogMappedBoundsTest, IsRefusedBeforeTheParserBuildsIt) {
   <xs:complexType name="many"><xs:sequence maxOccurs="5000"><xs:element name="a"/><xs:element name="b"/></xs:sequence>
   </xs:complexType>
 </xs:schema>)");
-    const auto catalog = dir.Write("catalog.xml", std::string(R"(<catalog xmlns="urn:oasis:names:tc:entity:xmlns:xml:catalog">)") +
-                                                      c.entry + "</catalog>");
-    const auto main = dir.Write("main.xsd", std::string(R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:b="urn:big">
-  <xs:import namespace="urn:big" )") + c.importAttributes + R"(/>
+    const auto catalog =
+        dir.Write("catalog.xml", std::string(R"(<catalog xmlns="urn:oasis:names:tc:entity:xmlns:xml:catalog">)") +
+                                     c.entry + "</catalog>");
+    const auto main =
+        dir.Write("main.xsd", std::string(R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:b="urn:big">
+  <xs:import namespace="urn:big" )") +
+                                  c.importAttributes + R"(/>
   <xs:element name="root" type="b:many"/>
 </xs:schema>)");
     ParserRig rig;

@@ -39,12 +39,17 @@ std::string ManyFieldsSchema(int fields) {
 }
 
 std::string ManyFieldsDocument(int fields, bool duplicate) {
-    return "<root>" + Repeat(10, [&](int k) {
-               const int row = duplicate && k == 9 ? 0 : k;
-               return "<e " + Repeat(fields, [&](int i) {
-                          return "a" + std::to_string(i) + "=\"" + std::to_string(row) + "\" ";
-                      }) + "/>";
-           }) + "</root>";
+    return "<root>" +
+           Repeat(10,
+                  [&](int k) {
+                      const int row = duplicate && k == 9 ? 0 : k;
+                      return "<e " +
+                             Repeat(
+                                 fields,
+                                 [&](int i) { return "a" + std::to_string(i) + "=\"" + std::to_string(row) + "\" "; }) +
+                             "/>";
+                  }) +
+           "</root>";
 }
 
 // An element r whose every occurrence is the scope of a unique constraint
@@ -57,9 +62,11 @@ std::string NestedScopesSchema() {
 }
 
 std::string NestedScopesDocument(int depth, bool duplicate) {
-    return Repeat(depth, [&](int i) {
-               return "<r id=\"" + std::to_string(duplicate && i == depth - 1 ? depth / 2 : i) + "\">";
-           }) + Repeat(depth, [](int) { return std::string("</r>"); });
+    return Repeat(depth,
+                  [&](int i) {
+                      return "<r id=\"" + std::to_string(duplicate && i == depth - 1 ? depth / 2 : i) + "\">";
+                  }) +
+           Repeat(depth, [](int) { return std::string("</r>"); });
 }
 
 std::string EnumerationSchema(int values) {
@@ -72,9 +79,9 @@ std::string EnumerationSchema(int values) {
 // Values from the end of the list, where a scan of the list finds them
 // last; with `stray`, one value that is not in it.
 std::string EnumerationDocument(int values, int elements, bool stray) {
-    return "<root>" + Repeat(elements, [&](int i) {
-               return "<v> v" + std::to_string(values - 1 - i % 100) + " </v>";
-           }) + (stray ? "<v>v" + std::to_string(values) + "</v>" : "") + "</root>";
+    return "<root>" +
+           Repeat(elements, [&](int i) { return "<v> v" + std::to_string(values - 1 - i % 100) + " </v>"; }) +
+           (stray ? "<v>v" + std::to_string(values) + "</v>" : "") + "</root>";
 }
 
 std::string ModelSchema(const std::string& group, int names, const char* occurs) {
@@ -103,8 +110,8 @@ const std::vector<ScaleCase>& ScaleCases() {
          [] { return NestedScopesDocument(20, false); }, [] { return NestedScopesDocument(1000, false); },
          "more than 10000 selections and fields are open at once"},
         {"EnumerationOfThirtyThousandValues", [] { return EnumerationSchema(30000); },
-         [] { return EnumerationDocument(30000, 30000, false); }, [] { return EnumerationDocument(30000, 30000, true); },
-         "not in enumeration"},
+         [] { return EnumerationDocument(30000, 30000, false); },
+         [] { return EnumerationDocument(30000, 30000, true); }, "not in enumeration"},
         {"ChoiceOfTenThousandNames", [] { return ModelSchema("choice", 10000, ""); },
          [] { return std::string("<root><e9999/></root>"); }, [] { return std::string("<root><e10000/></root>"); },
          "e10000"},

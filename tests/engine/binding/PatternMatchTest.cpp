@@ -89,7 +89,10 @@ const PatternCase kPatternCases[] = {
     {u".", u"\U0001F600", true},
     {u"\U0001F600+", u"\U0001F600\U0001F600", true},
     {u"[\U0001F600-\U0001F64F]", u"\U0001F601", true},
-    {u"a.c", u"a\xD800" u"c", false},
+    {u"a.c",
+     u"a\xD800"
+     u"c",
+     false},
     {u"\\^\\.\\*\\?", u"^.*?", true},
     {u"^a$", u"^a$", true},
     {u"^a$", u"a", false},
@@ -123,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Patterns, PatternVerdictTest, ::testing::ValuesIn(kPatt
 std::string SchemaWithPattern(std::string_view pattern) {
     return std::string(R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
 <xs:element name="v"><xs:simpleType><xs:restriction base="xs:string">
-<xs:pattern value=")") + std::string(pattern) + R"("/>
+<xs:pattern value=")") +
+           std::string(pattern) + R"("/>
 </xs:restriction></xs:simpleType></xs:element>
 </xs:schema>
 )";

@@ -63,12 +63,12 @@ protected:
 
     // One run on a new reader, as the window makes it.
     RunOutcome Run(const std::string& document, const std::string& schema, const FetchChoice& fetch,
-                    LoadedCatalogs catalogs = nullptr) {
+                   LoadedCatalogs catalogs = nullptr) {
         TXMLFileReader reader;
         reader.Silent = true;
         if (catalogs) reader.UseCatalogs(std::move(catalogs));
-        return ValidateAndReport(reader, {.DocumentPath = document, .ShownName = {}, .SchemaPaths = {schema},
-                                          .Hooks = {}, .Fetch = fetch});
+        return ValidateAndReport(
+            reader, {.DocumentPath = document, .ShownName = {}, .SchemaPaths = {schema}, .Hooks = {}, .Fetch = fetch});
     }
 
     std::string Schema() { return dir.Write("main.xsd", MainImporting(server.Url("/types.xsd"))); }
@@ -80,7 +80,8 @@ TEST_F(RemoteSchemasTest, AnImportFromTheServerIsFetchedOnlyWhenAskedFor) {
     server.Serve("/types.xsd", kTypes);
     const RunOutcome unfetched = Run(Valid(), Schema(), {});
     EXPECT_EQ(unfetched.Verdict, RunVerdict::Failed);
-    EXPECT_THAT(unfetched.Report, HasSubstr("'" + server.Url("/types.xsd") + "' is not fetched: only local files are read"));
+    EXPECT_THAT(unfetched.Report,
+                HasSubstr("'" + server.Url("/types.xsd") + "' is not fetched: only local files are read"));
     EXPECT_EQ(server.Requests(), 0);
 
     EXPECT_EQ(Run(Valid(), Schema(), Fetching()).Verdict, RunVerdict::Valid);
@@ -100,8 +101,9 @@ TEST_F(RemoteSchemasTest, AKeptReaderFollowsEachRunsChoice) {
     TXMLFileReader reader;
     reader.Silent = true;
     const auto run = [&](const FetchChoice& fetch) {
-        return ValidateAndReport(reader, {.DocumentPath = document, .ShownName = {}, .SchemaPaths = {schema},
-                                          .Hooks = {}, .Fetch = fetch})
+        return ValidateAndReport(
+                   reader,
+                   {.DocumentPath = document, .ShownName = {}, .SchemaPaths = {schema}, .Hooks = {}, .Fetch = fetch})
             .Verdict;
     };
     EXPECT_EQ(run({}), RunVerdict::Failed);
@@ -133,10 +135,11 @@ TEST_F(RemoteSchemasTest, TheCacheServesLaterRunsWithoutTheNetworkAndRefreshFetc
 
 TEST_F(RemoteSchemasTest, ACatalogMappingComesBeforeTheNetwork) {
     const std::string local = dir.Write("types.xsd", kTypes);
-    const std::string catalog = dir.Write(
-        "catalog.xml", R"(<catalog xmlns="urn:oasis:names:tc:entity:xmlns:xml:catalog"><uri name=")" +
-                           server.Url("/types.xsd") + R"(" uri="file://)" + local + R"("/></catalog>)");
-    const LoadedCatalogs catalogs = LoadCatalogs({.files = {catalog}, .useEnvironment = false, .useSystemCatalog = false});
+    const std::string catalog =
+        dir.Write("catalog.xml", R"(<catalog xmlns="urn:oasis:names:tc:entity:xmlns:xml:catalog"><uri name=")" +
+                                     server.Url("/types.xsd") + R"(" uri="file://)" + local + R"("/></catalog>)");
+    const LoadedCatalogs catalogs =
+        LoadCatalogs({.files = {catalog}, .useEnvironment = false, .useSystemCatalog = false});
     EXPECT_EQ(Run(Valid(), Schema(), Fetching(), catalogs).Verdict, RunVerdict::Valid);
     EXPECT_EQ(server.Requests(), 0);
 }
@@ -148,7 +151,8 @@ TEST_F(RemoteSchemasTest, ARemoteCatalogTargetIsFetchedOnlyWhenAskedFor) {
     const std::string catalog = dir.Write(
         "catalog.xml", R"(<catalog xmlns="urn:oasis:names:tc:entity:xmlns:xml:catalog"><uri name="urn:t" uri=")" +
                            server.Url("/types.xsd") + R"("/></catalog>)");
-    const LoadedCatalogs catalogs = LoadCatalogs({.files = {catalog}, .useEnvironment = false, .useSystemCatalog = false});
+    const LoadedCatalogs catalogs =
+        LoadCatalogs({.files = {catalog}, .useEnvironment = false, .useSystemCatalog = false});
     std::string schema = MainImporting("");
     schema.replace(schema.find(R"( schemaLocation="")"), std::string_view(R"( schemaLocation="")").size(), "");
     const std::string path = dir.Write("by-namespace.xsd", schema);
@@ -178,16 +182,17 @@ TEST_F(RemoteSchemasTest, ARunCancelledDuringAFetchIsReportedCancelledNotAsABrok
     const auto started = std::chrono::steady_clock::now();
     TXMLFileReader reader;
     reader.Silent = true;
-    RunRequest request{.DocumentPath = document, .ShownName = {}, .SchemaPaths = {Schema()}, .Hooks = {},
-                        .Fetch = Fetching()};
+    RunRequest request{
+        .DocumentPath = document, .ShownName = {}, .SchemaPaths = {Schema()}, .Hooks = {}, .Fetch = Fetching()};
     request.Hooks.CancelRequested = [&] { return std::chrono::steady_clock::now() - started > 200ms; };
 
     const RunOutcome outcome = ValidateAndReport(reader, request);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s * kTimeScale) << "the transfer was stopped";
     EXPECT_TRUE(outcome.Cancelled);
     EXPECT_EQ(outcome.Verdict, RunVerdict::Failed);
-    EXPECT_EQ(outcome.Report, "Validation of the XML File, " + document + ", was cancelled after 0 of 18 bytes; "
-                              "0 errors found so far:\r\n\r\n");
+    EXPECT_EQ(outcome.Report, "Validation of the XML File, " + document +
+                                  ", was cancelled after 0 of 18 bytes; "
+                                  "0 errors found so far:\r\n\r\n");
 }
 
 TEST_F(RemoteSchemasTest, ARemoteDocumentCannotNameALocalFile) {
@@ -227,7 +232,8 @@ TEST_F(RemoteSchemasTest, ALoadFetchesAtMostTheDocumentLimit) {
     one.maxDocuments = 1;
     const RunOutcome outcome = Run(Valid(), Schema(), one);
     EXPECT_EQ(outcome.Verdict, RunVerdict::Failed);
-    EXPECT_THAT(outcome.Report, HasSubstr("'" + server.Url("/word.xsd") + "' is not fetched: the schema uses "
+    EXPECT_THAT(outcome.Report, HasSubstr("'" + server.Url("/word.xsd") +
+                                          "' is not fetched: the schema uses "
                                           "more than 1 remote documents"));
     EXPECT_EQ(server.Requests(), 1);
 }

@@ -52,10 +52,15 @@ TEST_F(SaxReaderTest, ValidDocumentGivesEventsInOrderAndNoReports) {
     const ParseResult result = rig.Parse(doc);
     EXPECT_EQ(result.status, S_OK) << result.description;
     EXPECT_TRUE(rig.errors->reports.empty());
-    const std::vector<std::string> expected = {
-        "documentLocator", "startDocument", "startElement order {}order", "startElement item {}item sku=a",
-        "startElement qty {}qty", "endElement qty {}qty", "endElement item {}item", "endElement order {}order",
-        "endDocument"};
+    const std::vector<std::string> expected = {"documentLocator",
+                                               "startDocument",
+                                               "startElement order {}order",
+                                               "startElement item {}item sku=a",
+                                               "startElement qty {}qty",
+                                               "endElement qty {}qty",
+                                               "endElement item {}item",
+                                               "endElement order {}order",
+                                               "endDocument"};
     EXPECT_EQ(rig.content->events, expected);
     EXPECT_EQ(rig.content->Text(), "3");
 }
@@ -65,15 +70,29 @@ TEST_F(SaxReaderTest, ElementEventsCarryTheNamesAsWrittenAndTheirNamespace) {
                                          R"(<p:a xmlns:p="urn:o"></p:a><o:a></o:a></o:doc>)");
     const ParseResult result = rig.Parse(doc, false);
     EXPECT_EQ(result.status, S_OK) << result.description;
-    const std::vector<std::string> expected = {
-        "documentLocator", "startDocument", "startPrefixMapping o=urn:o", "startElement o:doc {urn:o}doc",
-        "startElement o:a {urn:o}a", "endElement o:a {urn:o}a",
-        "startPrefixMapping =urn:o", "startElement a {urn:o}a",
-        "startPrefixMapping =", "startElement b {}b", "endElement b {}b", "endPrefixMapping ",
-        "endElement a {urn:o}a", "endPrefixMapping ",
-        "startPrefixMapping p=urn:o", "startElement p:a {urn:o}a", "endElement p:a {urn:o}a", "endPrefixMapping p",
-        "startElement o:a {urn:o}a", "endElement o:a {urn:o}a",
-        "endElement o:doc {urn:o}doc", "endPrefixMapping o", "endDocument"};
+    const std::vector<std::string> expected = {"documentLocator",
+                                               "startDocument",
+                                               "startPrefixMapping o=urn:o",
+                                               "startElement o:doc {urn:o}doc",
+                                               "startElement o:a {urn:o}a",
+                                               "endElement o:a {urn:o}a",
+                                               "startPrefixMapping =urn:o",
+                                               "startElement a {urn:o}a",
+                                               "startPrefixMapping =",
+                                               "startElement b {}b",
+                                               "endElement b {}b",
+                                               "endPrefixMapping ",
+                                               "endElement a {urn:o}a",
+                                               "endPrefixMapping ",
+                                               "startPrefixMapping p=urn:o",
+                                               "startElement p:a {urn:o}a",
+                                               "endElement p:a {urn:o}a",
+                                               "endPrefixMapping p",
+                                               "startElement o:a {urn:o}a",
+                                               "endElement o:a {urn:o}a",
+                                               "endElement o:doc {urn:o}doc",
+                                               "endPrefixMapping o",
+                                               "endDocument"};
     EXPECT_EQ(rig.content->events, expected);
 }
 
@@ -82,13 +101,23 @@ TEST_F(SaxReaderTest, NamespaceDeclarationsAreMappingsNotAttributes) {
                                          R"(<o:a q:y="3" xmlns:r="urn:r"/><o:a xmlns="urn:d" k="4"/></o:doc>)");
     const ParseResult result = rig.Parse(doc, false);
     EXPECT_EQ(result.status, S_OK) << result.description;
-    const std::vector<std::string> expected = {
-        "documentLocator", "startDocument", "startPrefixMapping o=urn:o", "startPrefixMapping q=urn:q",
-        "startElement o:doc {urn:o}doc {urn:q}q:z=1 k=2",
-        "startPrefixMapping r=urn:r", "startElement o:a {urn:o}a {urn:q}q:y=3", "endElement o:a {urn:o}a",
-        "endPrefixMapping r",
-        "startPrefixMapping =urn:d", "startElement o:a {urn:o}a k=4", "endElement o:a {urn:o}a", "endPrefixMapping ",
-        "endElement o:doc {urn:o}doc", "endPrefixMapping q", "endPrefixMapping o", "endDocument"};
+    const std::vector<std::string> expected = {"documentLocator",
+                                               "startDocument",
+                                               "startPrefixMapping o=urn:o",
+                                               "startPrefixMapping q=urn:q",
+                                               "startElement o:doc {urn:o}doc {urn:q}q:z=1 k=2",
+                                               "startPrefixMapping r=urn:r",
+                                               "startElement o:a {urn:o}a {urn:q}q:y=3",
+                                               "endElement o:a {urn:o}a",
+                                               "endPrefixMapping r",
+                                               "startPrefixMapping =urn:d",
+                                               "startElement o:a {urn:o}a k=4",
+                                               "endElement o:a {urn:o}a",
+                                               "endPrefixMapping ",
+                                               "endElement o:doc {urn:o}doc",
+                                               "endPrefixMapping q",
+                                               "endPrefixMapping o",
+                                               "endDocument"};
     EXPECT_EQ(rig.content->events, expected);
 }
 
@@ -145,7 +174,8 @@ class HandlerFailureTest : public SaxReaderTest, public ::testing::WithParamInte
 
 TEST_P(HandlerFailureTest, FailureStatusEndsTheParse) {
     rig.content->failOn = GetParam().event;
-    const auto doc = dir.Write("ok.xml", "<order><item sku='a'><qty>3</qty></item><item sku='b'><qty>4</qty></item></order>");
+    const auto doc =
+        dir.Write("ok.xml", "<order><item sku='a'><qty>3</qty></item><item sku='b'><qty>4</qty></item></order>");
     const ParseResult result = rig.Parse(doc);
     EXPECT_EQ(result.status, ostrel::codes::kHandlerStopped);
     EXPECT_THAT(result.description, HasSubstr(GetParam().event));
@@ -181,7 +211,8 @@ TEST_F(SaxReaderTest, FolderIsRefused) {
 }
 
 TEST_F(SaxReaderTest, PathsWithSpacesAndNonAsciiAndFileUrls) {
-    const auto doc = dir.Write("d\xC3\xA9j\xC3\xA0 vu/\xE6\x96\x87 'x'.xml", "<order><item sku='\xC3\xA9'><qty>1</qty></item></order>");
+    const auto doc = dir.Write("d\xC3\xA9j\xC3\xA0 vu/\xE6\x96\x87 'x'.xml",
+                               "<order><item sku='\xC3\xA9'><qty>1</qty></item></order>");
     EXPECT_EQ(rig.Parse(doc).status, S_OK);
     EXPECT_EQ(rig.Parse("file://" + doc).status, S_OK);
     EXPECT_EQ(rig.content->events[3], "startElement item {}item sku=\xC3\xA9");
@@ -225,8 +256,11 @@ TEST_F(SaxReaderTest, MaxMemoryTakesANumberOfBytes) {
 }
 
 TEST_F(SaxReaderTest, SchemaHintsInTheDocumentAreNotFollowed) {
-    dir.Write("other.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema"><xs:element name="order" type="xs:string"/></xs:schema>)");
-    const auto doc = dir.Write("hinted.xml",
+    dir.Write(
+        "other.xsd",
+        R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema"><xs:element name="order" type="xs:string"/></xs:schema>)");
+    const auto doc = dir.Write(
+        "hinted.xml",
         R"(<order xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:noNamespaceSchemaLocation="other.xsd">text</order>)");
     rig.Parse(doc);
     ASSERT_FALSE(rig.errors->reports.empty()) << "the hint's schema, which allows text, was used";

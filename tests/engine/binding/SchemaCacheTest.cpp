@@ -79,36 +79,53 @@ TEST_P(BrokenSchemaTest, AddFailsAndNothingIsKept) {
 INSTANTIATE_TEST_SUITE_P(
     Schemas, BrokenSchemaTest,
     ::testing::Values(
-        BrokenSchema{"missing_file", nullptr, "No such file"},
-        BrokenSchema{"empty_file", "", "cannot be loaded"},
+        BrokenSchema{"missing_file", nullptr, "No such file"}, BrokenSchema{"empty_file", "", "cannot be loaded"},
         BrokenSchema{"not_xml", "this is not xml", "cannot be loaded"},
         BrokenSchema{"not_a_schema", "<root><child/></root>", "cannot be loaded"},
         BrokenSchema{"unknown_type", XS_OPEN R"(<xs:element name="a" type="Nope"/></xs:schema>)", "Nope"},
-        BrokenSchema{"bad_facet", XS_OPEN R"(<xs:simpleType name="t"><xs:restriction base="xs:string"><xs:maxLength value="-3"/></xs:restriction></xs:simpleType></xs:schema>)", "cannot be loaded"},
+        BrokenSchema{
+            "bad_facet",
+            XS_OPEN
+            R"(<xs:simpleType name="t"><xs:restriction base="xs:string"><xs:maxLength value="-3"/></xs:restriction></xs:simpleType></xs:schema>)",
+            "cannot be loaded"},
         // Left out, and then missed.
-        BrokenSchema{"missing_include", XS_OPEN R"(<xs:include schemaLocation="gone.xsd"/><xs:element name="a" type="T"/></xs:schema>)", "gone.xsd"},
-        BrokenSchema{"missing_import", XS_OPEN R"(<xs:import namespace="urn:x" schemaLocation="gone.xsd"/><xs:element name="a" type="x:T" xmlns:x="urn:x"/></xs:schema>)", "gone.xsd"}),
+        BrokenSchema{"missing_include",
+                     XS_OPEN R"(<xs:include schemaLocation="gone.xsd"/><xs:element name="a" type="T"/></xs:schema>)",
+                     "gone.xsd"},
+        BrokenSchema{
+            "missing_import",
+            XS_OPEN
+            R"(<xs:import namespace="urn:x" schemaLocation="gone.xsd"/><xs:element name="a" type="x:T" xmlns:x="urn:x"/></xs:schema>)",
+            "gone.xsd"}),
     [](const auto& info) { return info.param.name; });
 #undef XS_OPEN
 
 TEST(SchemaCacheTest, ErrorDescriptionNamesPosition) {
     ScratchDir dir;
     ParserRig rig;
-    const ParseResult result = rig.AddSchema(dir.Write("s.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>\n<xs:element name='a' type='Nope'/>\n</xs:schema>"));
+    const ParseResult result = rig.AddSchema(dir.Write(
+        "s.xsd",
+        "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>\n<xs:element name='a' type='Nope'/>\n</xs:schema>"));
     EXPECT_THAT(result.description, HasSubstr("line 2"));
 }
 
 TEST(SchemaCacheTest, FailedAddKeepsTheEarlierSchema) {
     ScratchDir dir;
     ParserRig rig;
-    ASSERT_EQ(rig.AddSchema(dir.Write("good.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='a'/></xs:schema>")).status, S_OK);
+    ASSERT_EQ(
+        rig.AddSchema(
+               dir.Write("good.xsd",
+                         "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='a'/></xs:schema>"))
+            .status,
+        S_OK);
     EXPECT_TRUE(FAILED(rig.AddSchema(dir.Write("bad.xsd", "<nope/>")).status));
     EXPECT_EQ(rig.Parse(dir.Write("a.xml", "<a/>")).status, S_OK);
 }
 
 TEST(SchemaCacheTest, AddingAnUnchangedSchemaAgainSkipsTheLoadAndAChangedOneReloads) {
     ScratchDir dir;
-    const auto path = dir.Write("s.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='a'/></xs:schema>");
+    const auto path =
+        dir.Write("s.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='a'/></xs:schema>");
     ParserRig rig;
     ASSERT_EQ(rig.AddSchema(path).status, S_OK);
     ASSERT_EQ(rig.AddSchema(path).status, S_OK);
@@ -123,7 +140,9 @@ TEST(SchemaCacheTest, AddingAnUnchangedSchemaAgainSkipsTheLoadAndAChangedOneRelo
 
 TEST(SchemaCacheTest, AFailedSchemaFailsAgainUntilItChanges) {
     ScratchDir dir;
-    const auto path = dir.Write("s.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='a' type='Nope'/></xs:schema>");
+    const auto path = dir.Write(
+        "s.xsd",
+        "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='a' type='Nope'/></xs:schema>");
     ParserRig rig;
     const ParseResult first = rig.AddSchema(path);
     const ParseResult again = rig.AddSchema(path);

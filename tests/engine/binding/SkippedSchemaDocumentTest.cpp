@@ -46,7 +46,8 @@ TEST(SkippedSchemaDocumentTest, AMissingIncludeThatIsNeededFailsNamingItFirst) {
     const auto schema = dir.Write("main.xsd", Including(R"(<xs:include schemaLocation="gone.xsd"/>)", "Word"));
     const ParseResult added = rig.AddSchema(schema);
     ASSERT_TRUE(FAILED(added.status));
-    EXPECT_THAT(added.description, StartsWith("The schema '" + schema + "' cannot be loaded: The schema document "
+    EXPECT_THAT(added.description, StartsWith("The schema '" + schema +
+                                              "' cannot be loaded: The schema document "
                                               "'gone.xsd' was not read"));
     EXPECT_THAT(added.description, HasSubstr("Word"));
 }
@@ -72,9 +73,13 @@ TEST(SkippedSchemaDocumentTest, SeveralSchemaDocumentsShareOneCache) {
     ScratchDir dir;
     ParserRig rig;
     ASSERT_EQ(rig.AddSchema(dir.Write("a.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema"
-        targetNamespace="urn:a"><xs:element name="a" type="xs:int"/></xs:schema>)")).status, S_OK);
+        targetNamespace="urn:a"><xs:element name="a" type="xs:int"/></xs:schema>)"))
+                  .status,
+              S_OK);
     ASSERT_EQ(rig.AddSchema(dir.Write("b.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
-        <xs:element name="b" type="xs:boolean"/></xs:schema>)")).status, S_OK);
+        <xs:element name="b" type="xs:boolean"/></xs:schema>)"))
+                  .status,
+              S_OK);
     EXPECT_EQ(rig.Parse(dir.Write("a.xml", "<a xmlns='urn:a'>4</a>")).status, S_OK);
     EXPECT_EQ(rig.Parse(dir.Write("b.xml", "<b>true</b>")).status, S_OK);
     EXPECT_TRUE(FAILED(rig.Parse(dir.Write("bad.xml", "<b>4</b>")).status));

@@ -74,10 +74,10 @@ TEST_P(RemoteDocumentTest, FailsAtOnceNamingTheUrl) {
     EXPECT_EQ(rig.errors->reports.back().kind, "fatalError");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Documents, RemoteDocumentTest,
-    ::testing::Values(RemoteCase{"entity", std::string("<!DOCTYPE r [<!ENTITY x SYSTEM '") + kRemote + "'>]><r>&x;</r>"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Documents, RemoteDocumentTest,
+                         ::testing::Values(RemoteCase{
+                             "entity", std::string("<!DOCTYPE r [<!ENTITY x SYSTEM '") + kRemote + "'>]><r>&x;</r>"}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(UnsafeInputTest, RemoteDtdIsNotReadAndTheParseGoesOn) {
     const ParseResult result = TimedParse(std::string("<!DOCTYPE r SYSTEM '") + kRemote + "'><r/>", 2);
@@ -100,8 +100,10 @@ TEST_P(RemoteSchemaTest, FailsAtOnceNamingTheUrl) {
 INSTANTIATE_TEST_SUITE_P(
     Schemas, RemoteSchemaTest,
     ::testing::Values(
-        RemoteCase{"include", std::string(XS_OPEN "<xs:include schemaLocation='") + kRemote + "'/><xs:element name='r' type='T'/></xs:schema>"},
-        RemoteCase{"import", std::string(XS_OPEN "<xs:import namespace='urn:x' schemaLocation='") + kRemote + "'/><xs:element name='r' type='x:T' xmlns:x='urn:x'/></xs:schema>"},
+        RemoteCase{"include", std::string(XS_OPEN "<xs:include schemaLocation='") + kRemote +
+                                  "'/><xs:element name='r' type='T'/></xs:schema>"},
+        RemoteCase{"import", std::string(XS_OPEN "<xs:import namespace='urn:x' schemaLocation='") + kRemote +
+                                 "'/><xs:element name='r' type='x:T' xmlns:x='urn:x'/></xs:schema>"},
         RemoteCase{"dtd", std::string("<!DOCTYPE xs:schema SYSTEM '") + kRemote + "'>" XS_OPEN "</xs:schema>"}),
     [](const auto& info) { return info.param.name; });
 #undef XS_OPEN

@@ -29,7 +29,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  "bell\xEF\xBF\xBD nul\xEF\xBF\xBD!"},
                       EscapeCase{"line_breaks_and_tabs_kept", "a\tb\r\nc", "a\tb\r\nc"},
                       EscapeCase{"noncharacter_replaced", "x\xEF\xBF\xBEy", "x\xEF\xBF\xBDy"},
-                      EscapeCase{"invalid_utf8_replaced", "a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+                      EscapeCase{"invalid_utf8_replaced",
+                                 "a\xFF"
+                                 "b",
+                                 "a\xEF\xBF\xBD"
+                                 "b"},
                       EscapeCase{"invalid_utf8_before_supplementary", "\xED\xA0\xBD\xF0\x9F\x98\x80",
                                  "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xF0\x9F\x98\x80"},
                       EscapeCase{"empty", "", ""}),

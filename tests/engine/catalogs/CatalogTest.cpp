@@ -24,13 +24,12 @@
 namespace ostrel::test {
 namespace {
 
-using ::testing::HasSubstr;
 using ostrel::CatalogChoice;
 using ostrel::CatalogError;
 using ostrel::CatalogSet;
+using ::testing::HasSubstr;
 
-constexpr char kCatalogHead[] =
-    R"(<catalog xmlns="urn:oasis:names:tc:entity:xmlns:xml:catalog")";
+constexpr char kCatalogHead[] = R"(<catalog xmlns="urn:oasis:names:tc:entity:xmlns:xml:catalog")";
 
 std::string Catalog(std::string_view entries, std::string_view rootAttributes = "") {
     return std::string(kCatalogHead) + " " + std::string(rootAttributes) + ">\n" + std::string(entries) +
@@ -70,8 +69,8 @@ struct CatalogRig : ParserRig {
 struct EntryCase {
     const char* name;
     const char* importAttributes;
-    const char* entries;      // of catalog.xml, beside the folder local/
-    const char* subCatalog;   // local/sub.xml, when a case needs a second catalog
+    const char* entries;     // of catalog.xml, beside the folder local/
+    const char* subCatalog;  // local/sub.xml, when a case needs a second catalog
 };
 
 const EntryCase kEntryCases[] = {
@@ -84,7 +83,8 @@ const EntryCase kEntryCases[] = {
     {"rewriteURI", R"(schemaLocation="http://example.org/s/codes.xsd")",
      R"(<rewriteURI uriStartString="http://example.org/s/" rewritePrefix="local/"/>)", nullptr},
     {"systemSuffix", R"(schemaLocation="http://example.org/s/codes.xsd")",
-     R"(<systemSuffix systemIdSuffix="/s/codes.xsd" uri="local/codes.xsd"/><systemSuffix systemIdSuffix=".xsd" uri="nowhere.xsd"/>)", nullptr},
+     R"(<systemSuffix systemIdSuffix="/s/codes.xsd" uri="local/codes.xsd"/><systemSuffix systemIdSuffix=".xsd" uri="nowhere.xsd"/>)",
+     nullptr},
     {"uriSuffix", R"(schemaLocation="http://example.org/s/codes.xsd")",
      R"(<group xml:base="local/"><uriSuffix uriSuffix="codes.xsd" uri="codes.xsd"/></group>)", nullptr},
     {"delegateSystem", R"(schemaLocation="http://example.org/s/codes.xsd")",
@@ -93,8 +93,7 @@ const EntryCase kEntryCases[] = {
     {"delegateURI", R"(schemaLocation="http://example.org/s/codes.xsd")",
      R"(<delegateURI uriStartString="http://example.org/" catalog="local/sub.xml"/>)",
      R"(<uri name="http://example.org/s/codes.xsd" uri="codes.xsd"/>)"},
-    {"nextCatalog", R"(schemaLocation="http://example.org/s/codes.xsd")",
-     R"(<nextCatalog catalog="local/sub.xml"/>)",
+    {"nextCatalog", R"(schemaLocation="http://example.org/s/codes.xsd")", R"(<nextCatalog catalog="local/sub.xml"/>)",
      R"(<uri name="http://example.org/s/codes.xsd" uri="codes.xsd"/>)"},
     {"groupWithBase", R"(schemaLocation="http://example.org/s/codes.xsd")",
      R"(<group xml:base="local/"><uri name="http://example.org/s/codes.xsd" uri="codes.xsd"/></group>)", nullptr},
@@ -156,8 +155,8 @@ TEST(CatalogTest, WithoutACatalogTheRefusalNamesTheUrlAndTheWayPast) {
 
 TEST(CatalogTest, AnEntryLeadingToTheWebIsRefusedLikeAnyRemoteReference) {
     ScratchDir dir;
-    const auto catalog = dir.Write(
-        "catalog.xml", Catalog(R"(<uri name="urn:codes" uri="http://mirror.example.org/codes.xsd"/>)"));
+    const auto catalog =
+        dir.Write("catalog.xml", Catalog(R"(<uri name="urn:codes" uri="http://mirror.example.org/codes.xsd"/>)"));
     CatalogRig rig(CatalogSet::Load(Only({catalog})));
     const ParseResult added = rig.AddSchema(dir.Write("main.xsd", MainSchema("")));
     ASSERT_TRUE(FAILED(added.status));
@@ -195,9 +194,9 @@ TEST(CatalogTest, ARemoteNextCatalogIsNeverFetched) {
     Listener server;
     ScratchDir dir;
     const std::string remote = "http://127.0.0.1:" + std::to_string(server.Port()) + "/catalog.xml";
-    const auto catalog = dir.Write("catalog.xml", Catalog("<nextCatalog catalog=\"" + remote + "\"/>" +
-                                                          "<delegateURI uriStartString=\"urn:\" catalog=\"" +
-                                                          remote + "\"/>"));
+    const auto catalog =
+        dir.Write("catalog.xml", Catalog("<nextCatalog catalog=\"" + remote + "\"/>" +
+                                         "<delegateURI uriStartString=\"urn:\" catalog=\"" + remote + "\"/>"));
     const auto catalogs = CatalogSet::Load(Only({catalog}));
     EXPECT_FALSE(catalogs->ResolveUri("urn:codes"));
     EXPECT_FALSE(catalogs->ResolveSystem("", "http://example.org/x.xsd"));
@@ -208,8 +207,9 @@ TEST(CatalogTest, ARemoteNextCatalogIsNeverFetched) {
 // prefix's folder, or there is no mapping at all.
 TEST(CatalogTest, ARewriteNeverLeadsOutOfItsFolder) {
     ScratchDir dir;
-    const auto catalog = dir.Write("catalog.xml", Catalog(R"(<rewriteSystem systemIdStartString="http://example.org/pkg/" rewritePrefix="pkg/"/>)"
-                                                          R"(<rewriteURI uriStartString="http://example.org/pkg/" rewritePrefix="pkg/"/>)"));
+    const auto catalog = dir.Write(
+        "catalog.xml", Catalog(R"(<rewriteSystem systemIdStartString="http://example.org/pkg/" rewritePrefix="pkg/"/>)"
+                               R"(<rewriteURI uriStartString="http://example.org/pkg/" rewritePrefix="pkg/"/>)"));
     const auto catalogs = CatalogSet::Load(Only({catalog}));
     const std::string folder = (dir.path() / "pkg").string() + "/";
     const auto fileOf = [](const std::optional<std::string>& target) {
@@ -217,10 +217,10 @@ TEST(CatalogTest, ARewriteNeverLeadsOutOfItsFolder) {
     };
     EXPECT_EQ(fileOf(catalogs->ResolveSystem("", "http://example.org/pkg/sub/../x.dtd")), folder + "x.dtd");
     EXPECT_EQ(fileOf(catalogs->ResolveUri("http://example.org/pkg/sub/../x.xsd")), folder + "x.xsd");
-    for (const char* id : {"http://example.org/pkg/../secret.txt",
-                           "http://example.org/pkg/../../../../../proc/self/cwd/secret.txt",
-                           "http://example.org/pkg/%2E%2E/secret.txt", "http://example.org/pkg/..%2Fsecret.txt",
-                           "http://example.org/pkg/sub%2F..%2F..%2Fsecret.txt"}) {
+    for (const char* id :
+         {"http://example.org/pkg/../secret.txt", "http://example.org/pkg/../../../../../proc/self/cwd/secret.txt",
+          "http://example.org/pkg/%2E%2E/secret.txt", "http://example.org/pkg/..%2Fsecret.txt",
+          "http://example.org/pkg/sub%2F..%2F..%2Fsecret.txt"}) {
         for (const std::string& file : {fileOf(catalogs->ResolveSystem("", id)), fileOf(catalogs->ResolveUri(id))})
             EXPECT_TRUE(file.empty() || file.starts_with(folder)) << id << " -> " << file;
     }
@@ -229,8 +229,9 @@ TEST(CatalogTest, ARewriteNeverLeadsOutOfItsFolder) {
 TEST(CatalogTest, CommandLineCatalogsComeFirstThenTheVariableThenTheSystemCatalog) {
     ScratchDir dir;
     const auto first = dir.Write("first.xml", Catalog(R"(<uri name="urn:a" uri="from-first.xsd"/>)"));
-    const auto fromVariable = dir.Write(
-        "variable.xml", Catalog(R"(<uri name="urn:a" uri="from-variable.xsd"/><uri name="urn:b" uri="b-variable.xsd"/>)"));
+    const auto fromVariable =
+        dir.Write("variable.xml",
+                  Catalog(R"(<uri name="urn:a" uri="from-variable.xsd"/><uri name="urn:b" uri="b-variable.xsd"/>)"));
     const auto system = dir.Write(
         "system.xml", Catalog(R"(<uri name="urn:b" uri="b-system.xsd"/><uri name="urn:c" uri="c-system.xsd"/>)"));
     EnvironmentSetting variable("XML_CATALOG_FILES", "file://" + fromVariable);

@@ -42,17 +42,15 @@ TEST_P(OleCheckFailure, RaisesWithTheRightText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, OleCheckFailure,
-    ::testing::Values(
-        CheckCase{"description_trimmed", E_FAIL, u"Bad thing happened. \r\n..", "Bad thing happened"},
-        CheckCase{"description_kept_inside", E_FAIL, u"a. b", "a. b"},
-        CheckCase{"no_description_known_status", E_UNEXPECTED, nullptr, "Catastrophic failure"},
-        CheckCase{"blank_description", E_NOINTERFACE, u" . \t", "No such interface supported"},
-        CheckCase{"no_description_unknown_status", MakeStatus(0x80001234), nullptr, "OLE error 80001234"}),
+    ::testing::Values(CheckCase{"description_trimmed", E_FAIL, u"Bad thing happened. \r\n..", "Bad thing happened"},
+                      CheckCase{"description_kept_inside", E_FAIL, u"a. b", "a. b"},
+                      CheckCase{"no_description_known_status", E_UNEXPECTED, nullptr, "Catastrophic failure"},
+                      CheckCase{"blank_description", E_NOINTERFACE, u" . \t", "No such interface supported"},
+                      CheckCase{"no_description_unknown_status", MakeStatus(0x80001234), nullptr,
+                                "OLE error 80001234"}),
     [](const auto& info) { return info.param.name; });
 
-TEST(OleErrorsTest, InterfaceCastErrorText) {
-    EXPECT_EQ(EIntfCastError().Message(), "Interface not supported");
-}
+TEST(OleErrorsTest, InterfaceCastErrorText) { EXPECT_EQ(EIntfCastError().Message(), "Interface not supported"); }
 
 TEST(OleErrorsTest, ExceptionKindsShareOneBase) {
     EXPECT_THROW(throw EOleException("x", E_FAIL), EOleSysError);
@@ -82,8 +80,8 @@ TEST(CreationTest, SeamMakesCreationFailAsIfNotInstalled) {
 TEST(CreationTest, NeedsTheApartment) {
     CoUninitialize();
     void* object = nullptr;
-    const HRESULT status = CoCreateInstance(CLSID_SAXXMLReader60, nullptr, CLSCTX_INPROC_SERVER,
-                                            IID_IVBSAXXMLReader, &object);
+    const HRESULT status =
+        CoCreateInstance(CLSID_SAXXMLReader60, nullptr, CLSCTX_INPROC_SERVER, IID_IVBSAXXMLReader, &object);
     EXPECT_EQ(CoInitialize(nullptr), S_OK);
     EXPECT_EQ(status, CO_E_NOTINITIALIZED);
     EXPECT_EQ(object, nullptr);

@@ -18,15 +18,17 @@ TEST_P(WideTextRoundTrip, ConvertsBothWays) {
     EXPECT_EQ(ToNarrow(c.wide), c.narrow);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, WideTextRoundTrip,
-    ::testing::Values(Conversion{"empty", "", u""},
-                      Conversion{"ascii", "Line: 3", u"Line: 3"},
-                      Conversion{"latin", "Stra\xC3\x9F" "e \xC3\xA9t\xC3\xA9", u"Stra\u00DFe \u00E9t\u00E9"},
-                      Conversion{"cjk", "\xE6\x96\x87\xE4\xBB\xB6", u"\u6587\u4EF6"},
-                      Conversion{"astral", "\xF0\x9F\x93\x84", u"\U0001F4C4"},
-                      Conversion{"embedded_nul", std::string("a\0b", 3), std::u16string(u"a\0b", 3)}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Texts, WideTextRoundTrip,
+                         ::testing::Values(Conversion{"empty", "", u""}, Conversion{"ascii", "Line: 3", u"Line: 3"},
+                                           Conversion{"latin",
+                                                      "Stra\xC3\x9F"
+                                                      "e \xC3\xA9t\xC3\xA9",
+                                                      u"Stra\u00DFe \u00E9t\u00E9"},
+                                           Conversion{"cjk", "\xE6\x96\x87\xE4\xBB\xB6", u"\u6587\u4EF6"},
+                                           Conversion{"astral", "\xF0\x9F\x93\x84", u"\U0001F4C4"},
+                                           Conversion{"embedded_nul", std::string("a\0b", 3),
+                                                      std::u16string(u"a\0b", 3)}),
+                         [](const auto& info) { return info.param.name; });
 
 struct Broken {
     const char* name;
@@ -46,18 +48,17 @@ TEST_P(InvalidUtf8, EachByteBecomesItsEscapeAndComesBack) {
     EXPECT_FALSE(IsUtf8(GetParam().narrow));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sequences, InvalidUtf8,
-    ::testing::Values(Broken{"lone_continuation", "a\x80z", u"a\xDC80z"},
-                      Broken{"latin1_name", "x\xE9.xml", u"x\xDCE9.xml"},
-                      Broken{"truncated_at_end", "ab\xE6\x96", u"ab\xDCE6\xDC96"},
-                      Broken{"truncated_before_ascii", "\xE6\x96z", u"\xDCE6\xDC96z"},
-                      Broken{"overlong", "\xC0\xAFx", u"\xDCC0\xDCAFx"},
-                      Broken{"surrogate_encoded", "\xED\xA0\x80!", u"\xDCED\xDCA0\xDC80!"},
-                      Broken{"escape_encoded", "\xED\xB3\xA9", u"\xDCED\xDCB3\xDCA9"},
-                      Broken{"beyond_unicode", "\xF5\x80\x80\x80", u"\xDCF5\xDC80\xDC80\xDC80"},
-                      Broken{"between_valid", "\xC3\xA9\xFF\xC3\xA9", u"\u00E9\xDCFF\u00E9"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sequences, InvalidUtf8,
+                         ::testing::Values(Broken{"lone_continuation", "a\x80z", u"a\xDC80z"},
+                                           Broken{"latin1_name", "x\xE9.xml", u"x\xDCE9.xml"},
+                                           Broken{"truncated_at_end", "ab\xE6\x96", u"ab\xDCE6\xDC96"},
+                                           Broken{"truncated_before_ascii", "\xE6\x96z", u"\xDCE6\xDC96z"},
+                                           Broken{"overlong", "\xC0\xAFx", u"\xDCC0\xDCAFx"},
+                                           Broken{"surrogate_encoded", "\xED\xA0\x80!", u"\xDCED\xDCA0\xDC80!"},
+                                           Broken{"escape_encoded", "\xED\xB3\xA9", u"\xDCED\xDCB3\xDCA9"},
+                                           Broken{"beyond_unicode", "\xF5\x80\x80\x80", u"\xDCF5\xDC80\xDC80\xDC80"},
+                                           Broken{"between_valid", "\xC3\xA9\xFF\xC3\xA9", u"\u00E9\xDCFF\u00E9"}),
+                         [](const auto& info) { return info.param.name; });
 
 // Every byte value, alone and between others, comes back as it went.
 TEST(WideTextTest, AnyBytesComeBackUnchanged) {

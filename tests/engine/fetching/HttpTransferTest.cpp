@@ -16,9 +16,9 @@ namespace ostrel::test {
 namespace {
 
 using namespace std::chrono_literals;
-using ::testing::HasSubstr;
 using ostrel::HttpGet;
 using ostrel::TransferLimits;
+using ::testing::HasSubstr;
 
 TEST(HttpTransferTest, ADocumentArrivesWholeAndRedirectsOnTheSameSchemeAreFollowed) {
     LocalHttpServer server;
@@ -45,13 +45,21 @@ TEST(HttpTransferTest, EachBoundRefusesTheTransferWithItsReason) {
          "larger than the limit of 1000 bytes"},
         {"unannounced body over the limit", [](LocalHttpServer& s) { s.ServeLarge("/doc", 5000, false); }, small,
          "larger than the limit of 1000 bytes"},
-        {"just over the default 16 MiB", [](LocalHttpServer& s) { s.ServeLarge("/doc", (16u << 20) + 1, false); }, {},
+        {"just over the default 16 MiB",
+         [](LocalHttpServer& s) { s.ServeLarge("/doc", (16u << 20) + 1, false); },
+         {},
          "larger than the limit of 16 MiB"},
-        {"redirect to file:", [](LocalHttpServer& s) { s.Redirect("/doc", "file:///etc/passwd"); }, {},
+        {"redirect to file:",
+         [](LocalHttpServer& s) { s.Redirect("/doc", "file:///etc/passwd"); },
+         {},
          "a redirect to another scheme was refused"},
-        {"redirect to https", [](LocalHttpServer& s) { s.Redirect("/doc", "https" + s.Url("/x").substr(4)); }, {},
+        {"redirect to https",
+         [](LocalHttpServer& s) { s.Redirect("/doc", "https" + s.Url("/x").substr(4)); },
+         {},
          "a redirect to another scheme was refused"},
-        {"endless redirects", [](LocalHttpServer& s) { s.Redirect("/doc", s.Url("/doc")); }, {},
+        {"endless redirects",
+         [](LocalHttpServer& s) { s.Redirect("/doc", s.Url("/doc")); },
+         {},
          "redirected more than 5 times"},
         {"missing document", [](LocalHttpServer&) {}, {}, "HTTP status 404"},
     };
