@@ -350,11 +350,16 @@ bool HandlerBridge::IsUndeclared(HRESULT code) {
 }
 
 // The reports about a start tag. An element of a namespace without a
-// grammar is told so once, not also as without a declaration; and the
-// report that an element has no declaration waits for its parent's end
-// tag, where the parser may reject the same child (only the parser built
-// from our source tells which child that is).
+// grammar is told so once, not also as without a declaration; an element
+// without a declaration is not also told that each of its attributes has
+// none; and the report that an element has no declaration waits for its
+// parent's end tag, where the parser may reject the same child (only the
+// parser built from our source tells which child that is).
 void HandlerBridge::DeliverHeldAtStart(const xercesc::Attributes& attributes) {
+    if (std::any_of(held_.begin(), held_.end(), [](const HeldReport& r) { return IsUndeclared(r.code); }))
+        std::erase_if(held_, [](const HeldReport& r) {
+            return r.code == codes::kValidityBase + xercesc::XMLValid::AttNotDefinedForElement;
+        });
     const auto noGrammar = std::find_if(held_.begin(), held_.end(), [](const HeldReport& r) {
         return r.code == codes::kValidityBase + xercesc::XMLValid::GrammarNotFound;
     });

@@ -120,6 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "<seq>\n  <bogus/>\n  <a/>\n  <c/>\n  <f:q xmlns:f=\"urn:f\">\n    <f:w/>\n  </f:q>\n</seq>\n",
                  {"6:24: error: /seq/f:q: grammar not found for namespace 'urn:f'",
                   "3:11: error: /seq/bogus: element 'bogus' is not allowed for content model '(a,b?,c)'; expected a"}},
+        // An element without a declaration is not also told that each of its
+        // attributes has none (an xi:include in a document whose schema does
+        // not know XInclude).
+        SpotCase{"undeclared_element_with_attributes",
+                 "<seq>\n  <a/>\n  <bogus kind=\"1\" href=\"x\"/>\n  <c/>\n</seq>\n",
+                 {"4:29: error: /seq/bogus: element 'bogus' is not allowed for content model '(a,b?,c)'; "
+                  "expected one of: b, c"}},
         SpotCase{"bad_enumeration_and_pattern",
                  "<codes\n  color=\"purple\"\n  sku=\"abc\"/>\n",
                  {"4:14: error: /codes/@color: value 'purple' not in enumeration; allowed values: 'red', 'green', "
