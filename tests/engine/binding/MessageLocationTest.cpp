@@ -118,9 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "/orders: ID attribute 'o9' is referenced but was never declared"}},
         LocationCase{"wrong_root",
                      R"(<order id="o1" number="1"><customer>Ann</customer>)" + kItem + "</order>",
-                     {"/order: no declaration found for element 'order'",
-                      "/order/@id: attribute 'id' is not declared for element 'order'",
-                      "/order/@number: attribute 'number' is not declared for element 'order'"}},
+                     // One problem, one message: an element without a declaration is
+                     // not also told that each of its attributes has none.
+                     {"/order: no declaration found for element 'order'"}},
         LocationCase{
             "nil_misuse",
             R"(<orders xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"><order id="o1" number="1"><customer>Ann</customer><item sku="ABC-0001"><qty>1</qty><note xsi:nil="true"/></item>)" +
