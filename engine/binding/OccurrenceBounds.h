@@ -22,11 +22,6 @@
 #include "SchemaLoader.h"
 #include "SchemaOutline.h"
 
-namespace ostrel {
-class CatalogSet;
-class MemoryBudget;
-}  // namespace ostrel
-
 namespace ostrel::binding {
 
 // The largest bound the parser holds exactly.
