@@ -133,7 +133,7 @@ std::string NormalizedPath(std::string_view path) {
     xmlNormalizeURIPath(work.data());
     work.resize(std::char_traits<char>::length(work.c_str()));
     std::erase(work, kEmptySegment);
-    if (!work.starts_with('/')) work.insert(0, "/");  // ".." never climbs above the root
+    if (!work.starts_with('/')) work.insert(work.begin(), '/');  // ".." never climbs above the root
     return PercentDecoded(work);
 }
 

@@ -8,7 +8,12 @@ namespace {
 
 std::u16string Wide(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
-std::u16string Quoted(std::u16string_view text) { return u"'" + std::u16string(text) + u"'"; }
+std::u16string Quoted(std::u16string_view text) {
+    std::u16string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.append(1, u'\'').append(text).append(1, u'\'');
+    return quoted;
+}
 
 std::u16string Spelled(const ExpectedChild& child, const NamespaceScope& scope) {
     switch (child.kind) {

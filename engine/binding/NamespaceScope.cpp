@@ -53,7 +53,10 @@ std::u16string NamespaceScope::NameOf(std::u16string_view uri, std::u16string_vi
             return prefix.empty() ? local : prefix + u":" + local;
         }
     }
-    return u"{" + std::u16string(uri) + u"}" + local;
+    std::u16string name;
+    name.reserve(uri.size() + local.size() + 2);
+    name.append(1, u'{').append(uri).append(1, u'}').append(local);
+    return name;
 }
 
 }  // namespace ostrel::binding
