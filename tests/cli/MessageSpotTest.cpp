@@ -95,11 +95,33 @@ INSTANTIATE_TEST_SUITE_P(
                  "<lax>\n  <a/>\n  <f:x xmlns:f=\"urn:f\"/>\n  <f:y xmlns:f=\"urn:f\"/>\n</lax>\n",
                  {"5:25: error: /lax/f:y: element 'f:y' is not allowed for content model '(a,,z?)'; "
                   "expected z or no more elements"}},
-        // Below an undeclared element under a lax wildcard nothing is
-        // validated: an xsi:type there is not carried on to a later element.
+        // Below an undeclared element under a lax wildcard, an element with
+        // an xsi:type is validated by it, as the wildcard's own element
+        // would be: one that does not resolve is told at that element, and
+        // is not carried on to a later one.
         SpotCase{"lax_wildcard_with_unresolvable_xsi_type",
                  "<lax xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n  <a/>\n"
                  "  <f:x xmlns:f=\"urn:f\">\n    <f:in xsi:type=\"f:nosuch\"/>\n  </f:x>\n  <z>1</z>\n</lax>\n",
+                 {"5:32: error: /lax/f:x/f:in/@xsi:type: type 'f:nosuch' specified in 'xsi:type' cannot be "
+                  "resolved"}},
+        // Deeper, and again for a name already met there.
+        SpotCase{"lax_wildcard_with_unresolvable_xsi_types_deeper",
+                 "<lax xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n  <a/>\n"
+                 "  <f:x xmlns:f=\"urn:f\">\n    <f:in xsi:type=\"nosuch\"/>\n"
+                 "    <f:y><f:in xsi:type=\"nosuch\"/></f:y>\n  </f:x>\n</lax>\n",
+                 {"5:30: error: /lax/f:x/f:in/@xsi:type: type 'nosuch' specified in 'xsi:type' cannot be resolved",
+                  "6:35: error: /lax/f:x/f:y/f:in/@xsi:type: type 'nosuch' specified in 'xsi:type' cannot be "
+                  "resolved"}},
+        SpotCase{"lax_wildcard_with_xsi_type_that_resolves",
+                 "<lax xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n  <a/>\n"
+                 "  <f:x xmlns:f=\"urn:f\">\n    <f:in xsi:type=\"baseType\"><v>x</v></f:in>\n  </f:x>\n</lax>\n",
+                 {"5:39: error: /lax/f:x/f:in/v: value 'x' does not match regular expression facet "
+                  "'[+\\-]?[0-9]+'"}},
+        // Below a skip wildcard nothing is assessed, an xsi:type neither, and
+        // it is not carried on to a later element.
+        SpotCase{"skip_wildcard_with_unresolvable_xsi_type",
+                 "<skip xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+                 "  <f:x xmlns:f=\"urn:f\">\n    <f:in xsi:type=\"f:nosuch\"/>\n  </f:x>\n  <z>1</z>\n</skip>\n",
                  {}},
         SpotCase{"strict_wildcard",
                  "<strict>\n  <zzz/>\n</strict>\n",
@@ -150,6 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
         SpotCase{"unresolvable_xsi_type",
                  "<typed xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n  xsi:type=\"nosuch\"/>\n",
                  {"3:22: error: /typed/@xsi:type: type 'nosuch' specified in 'xsi:type' cannot be resolved"}},
+        // A type of a namespace the schema set has no grammar for does not
+        // resolve either: the xsi:type is what fails, not the element.
+        SpotCase{"xsi_type_of_a_namespace_without_a_grammar",
+                 "<typed xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:o=\"urn:other\"\n"
+                 "  xsi:type=\"o:nosuch\"/>\n",
+                 {"3:24: error: /typed/@xsi:type: type 'o:nosuch' specified in 'xsi:type' cannot be resolved"}},
         // Identity and ID errors at the duplicate; a dangling reference, known
         // only at the end, at the root.
         SpotCase{"identity_and_id",
