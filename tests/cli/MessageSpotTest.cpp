@@ -179,13 +179,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "  xsi:type=\"o:nosuch\"/>\n",
                  {"3:24: error: /typed/@xsi:type: type 'o:nosuch' specified in 'xsi:type' cannot be resolved"}},
         // Identity and ID errors at the duplicate; a dangling reference, known
-        // only at the end, at the root.
+        // only at the end, at the attribute that made it.
         SpotCase{"identity_and_id",
                  "<ids>\n  <item id=\"i1\" code=\"k\"/>\n  <item id=\"i1\" code=\"k\"/>\n  <item "
                  "ref=\"nowhere\"/>\n</ids>\n",
                  {"4:27: error: /ids/item[2]/@id: ID value 'i1' is not unique",
                   "4:27: error: /ids/item[2]: element 'ids' declares duplicate identity constraint unique values",
-                  "6:7: error: /ids: ID attribute 'nowhere' is referenced but was never declared"}}),
+                  "5:24: error: /ids/item[3]/@ref: ID attribute 'nowhere' is referenced but was never declared"}},
+        // Each value never declared once, where it was first referenced, in
+        // the order of those references: in an attribute (a list's item, not
+        // another attribute holding the same word) or in an element's value,
+        // read at its end tag. A value declared later, even in the same tag,
+        // is not reported.
+        SpotCase{"dangling_references",
+                 "<ids>\n  <item ref=\"z\"/>\n  <item title=\"m\" refs=\"m  b\"/>\n"
+                 "  <item ref=\"z\"><see>a</see></item>\n  <item id=\"b\"/>\n  <item ref=\"c\" id=\"c\"/>\n</ids>\n",
+                 {"3:18: error: /ids/item/@ref: ID attribute 'z' is referenced but was never declared",
+                  "4:32: error: /ids/item[2]/@refs: ID attribute 'm' is referenced but was never declared",
+                  "5:29: error: /ids/item[3]/see: ID attribute 'a' is referenced but was never declared"}}),
     [](const ::testing::TestParamInfo<SpotCase>& info) { return std::string(info.param.name); });
 
 // A generated document of 12,000 lines: the rejected child on line 3,603
