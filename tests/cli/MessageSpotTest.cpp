@@ -149,6 +149,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "<seq>\n  <a/>\n  <bogus kind=\"1\" href=\"x\"/>\n  <c/>\n</seq>\n",
                  {"4:29: error: /seq/bogus: element 'bogus' is not allowed for content model '(a,b?,c)'; "
                   "expected one of: b, c"}},
+        // An xi:include where the schema does not know XInclude: its
+        // namespace has no grammar and its attributes no declaration, but
+        // the one problem is that the parent does not take it there.
+        SpotCase{"xinclude_in_a_schema_without_xinclude",
+                 "<seq xmlns:xi=\"http://www.w3.org/2001/XInclude\">\n  <a/>\n"
+                 "  <xi:include href=\"b.xml\" parse=\"xml\" xpointer=\"x\"/>\n  <c/>\n</seq>\n",
+                 {"4:54: error: /seq/xi:include: element 'xi:include' is not allowed for content model '(a,b?,c)'; "
+                  "expected one of: b, c"}},
         SpotCase{"bad_enumeration_and_pattern",
                  "<codes\n  color=\"purple\"\n  sku=\"abc\"/>\n",
                  {"4:14: error: /codes/@color: value 'purple' not in enumeration; allowed values: 'red', 'green', "
