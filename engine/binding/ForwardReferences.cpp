@@ -82,8 +82,7 @@ std::vector<const XMLCh*> ForwardReferences::HoldingAttributes(const xercesc::At
 void ForwardReferences::PlaceInStartTag(std::u16string_view path, const xercesc::Attributes& attributes) {
     const std::vector<const XMLCh*> holding = HoldingAttributes(attributes);
     for (std::size_t i = 0; i < unplaced_.size(); ++i)
-        if (!unplaced_[i].forgotten)
-            Keep(unplaced_[i], holding[i] ? PlaceOf(path, holding[i]) : std::u16string(path));
+        if (!unplaced_[i].forgotten) Keep(unplaced_[i], holding[i] ? PlaceOf(path, holding[i]) : std::u16string(path));
     unplaced_.clear();
     StopIfOverrun();
 }

@@ -46,9 +46,8 @@ struct ErrorSink {
     virtual void ForwardReferenceDeclared(std::uint64_t /*number*/) {}
     // The report, at the end of the document, that the value of the
     // forward reference `number` was never declared as an ID.
-    virtual void ReportDangling(std::uint64_t /*number*/, Severity severity, HRESULT code,
-                                std::u16string_view message, std::u16string_view systemId, std::uint64_t line,
-                                std::uint64_t column) {
+    virtual void ReportDangling(std::uint64_t /*number*/, Severity severity, HRESULT code, std::u16string_view message,
+                                std::u16string_view systemId, std::uint64_t line, std::uint64_t column) {
         Report(severity, code, message, systemId, line, column, nullptr);
     }
 
