@@ -257,6 +257,7 @@ void HandlerBridge::startElement(const XMLCh* const uri, const XMLCh* const loca
     const std::uint64_t column = documentLocator_.Column();
     childStarts_.Start(line, column);
     tagEnd_ = PlaceAt(line, column);
+    if (references_.HasUnplaced()) references_.PlaceInStartTag(path_.Text(), attrs);
     if (!held_.empty()) DeliverHeldAtStart(attrs);
     if (!content_) return;
     attributes_.Show(&attrs);
@@ -269,6 +270,8 @@ void HandlerBridge::startElement(const XMLCh* const uri, const XMLCh* const loca
 // names at its start: they are not measured again.
 void HandlerBridge::endElement(const XMLCh* const uri, const XMLCh* const, const XMLCh* const) {
     if (!undeclared_.empty() && undeclared_.back().parentDepth == childStarts_.Depth()) ResolveUndeclared();
+    // A reference in the element's value is read at its end tag.
+    if (references_.HasUnplaced()) references_.PlaceInContent(path_.Text());
     if (!held_.empty()) DeliverHeld();
     if (content_)
         Check(content_->endElement(UriView(uri), path_.CurrentLocalName(), path_.CurrentName()), "endElement");
@@ -334,6 +337,23 @@ void HandlerBridge::Report(Severity severity, HRESULT code, std::u16string_view 
     held_.push_back(std::move(report));
     // A fatal error ends the parse: nothing follows to wait for.
     if (severity == Severity::Fatal) DeliverHeld();
+}
+
+void HandlerBridge::ForwardReference(std::uint64_t number, std::u16string_view value) {
+    references_.Made(number, value, documentLocator_.Line(), documentLocator_.Column());
+}
+
+void HandlerBridge::ForwardReferenceDeclared(std::uint64_t number) { references_.Forget(number); }
+
+// A value never declared as an ID is reported where it was first
+// referenced, after what arrived before it.
+void HandlerBridge::ReportDangling(std::uint64_t number, Severity severity, HRESULT code, std::u16string_view message,
+                                   std::u16string_view systemId, std::uint64_t line, std::uint64_t column) {
+    const ForwardReferences::Spot* spot = references_.Find(number);
+    if (!spot) return Report(severity, code, message, systemId, line, column, nullptr);
+    if (!held_.empty()) DeliverHeld();
+    Deliver({severity, code, TidyMessage(message), spot->line, spot->column}, spot->place, nullptr);
+    references_.Forget(number);
 }
 
 void HandlerBridge::DeliverHeld(const xercesc::Attributes* attributes) {

@@ -17,6 +17,7 @@
 #include "ReportPlace.h"
 #include "ChildStarts.h"
 #include "ElementPath.h"
+#include "ForwardReferences.h"
 #include "MemoryBudget.h"
 #include "MessageText.h"
 #include "NamespaceScope.h"
@@ -110,6 +111,10 @@ public:
     // ErrorSink
     void Report(Severity severity, HRESULT code, std::u16string_view message, std::u16string_view systemId,
                 std::uint64_t line, std::uint64_t column, const ContentFacts* content) override;
+    void ForwardReference(std::uint64_t number, std::u16string_view value) override;
+    void ForwardReferenceDeclared(std::uint64_t number) override;
+    void ReportDangling(std::uint64_t number, Severity severity, HRESULT code, std::u16string_view message,
+                        std::u16string_view systemId, std::uint64_t line, std::uint64_t column) override;
 
     // A failure that ends the parse but came from outside the reports (an
     // entity limit, a refused resource): the error handler hears of it as a
@@ -215,6 +220,9 @@ private:
     std::uint32_t eventsSincePoll_ = 0;
     MemoryBudget& budget_;
     std::size_t charged_ = 0;  // reports charged, fatal errors aside
+    // Where each value referenced before its ID was declared was first
+    // referenced, for the report if it never is.
+    ForwardReferences references_{budget_};
     std::vector<std::string> leftOut_;
 };
 

@@ -220,6 +220,9 @@ ReportingParser::ReportingParser(xercesc::XMLGrammarPool* pool, ErrorSink& sink,
     setXMLEntityResolver(&resolver_);
     setErrorHandler(&unusedHandler_);
     setDeclarationHandler(&ignoredDeclarations_);
+#if OSTREL_OWN_PARSER
+    setForwardReferenceListener(&forwardReferences_);
+#endif
 }
 
 void ReportingParser::Attach(ErrorSink& sink, xercesc::ContentHandler* content) {
@@ -247,13 +250,42 @@ void ReportingParser::error(const unsigned int errCode, const XMLCh* const msgDo
         told = std::u16string(text) + u"; " + more;
         text = told;
     }
+    const std::u16string_view system = systemId ? std::u16string_view(systemId) : std::u16string_view();
+    if (const std::uint64_t reference = DanglingReference(errCode, msgDomain)) {
+        sink_->ReportDangling(reference, SeverityOf(errType), CodeOf(errCode, msgDomain), text, system, lineNum,
+                              colNum);
+        return;
+    }
     ContentFacts facts;
     const bool aboutChildren = AboutChildren(errCode, msgDomain);
     if (aboutChildren) facts = FactsOfChildren();
-    sink_->Report(SeverityOf(errType), CodeOf(errCode, msgDomain), text,
-                  systemId ? std::u16string_view(systemId) : std::u16string_view(), lineNum, colNum,
+    sink_->Report(SeverityOf(errType), CodeOf(errCode, msgDomain), text, system, lineNum, colNum,
                   aboutChildren ? &facts : nullptr);
 }
+
+std::uint64_t ReportingParser::DanglingReference(unsigned errCode, const XMLCh* domain) const {
+#if OSTREL_OWN_PARSER
+    if (errCode != xercesc::XMLValid::IDNotDeclared || !domain ||
+        std::u16string_view(domain) != XMLUni::fgValidityDomain)
+        return 0;
+    const xercesc::XMLRefInfo* reference = getDanglingReference();
+    return reference ? reference->getForwardReference() : 0;
+#else
+    (void)errCode;
+    (void)domain;
+    return 0;
+#endif
+}
+
+#if OSTREL_OWN_PARSER
+void ReportingParser::ForwardReferenceRelay::forwardReference(const xercesc::XMLRefInfo& reference) {
+    sink_->ForwardReference(reference.getForwardReference(), reference.getRefName());
+}
+
+void ReportingParser::ForwardReferenceRelay::forwardReferenceDeclared(const xercesc::XMLRefInfo& reference) {
+    sink_->ForwardReferenceDeclared(reference.getForwardReference());
+}
+#endif
 
 // Only the parser built from our source tells which child its content
 // model rejected and what it would have taken, or which text it allows

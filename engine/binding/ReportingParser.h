@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <xercesc/framework/XMLElementDecl.hpp>
+#include <xercesc/framework/XMLRefInfo.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax2/DeclHandler.hpp>
@@ -35,6 +36,20 @@ struct ErrorSink {
     // A failure that ends the parse from inside it (a refused resource, an
     // entity limit), told while the parser still knows where it is.
     virtual void Stop(ParseStop& stop) = 0;
+    // A forward reference: `value` referenced as an ID before any element
+    // declared it, numbered in the order of such references from 1; told
+    // while the parser stands where it read the reference, before the
+    // element event it belongs to. Only the parser built from our source
+    // tells them.
+    virtual void ForwardReference(std::uint64_t /*number*/, std::u16string_view /*value*/) {}
+    // The ID of the forward reference `number` has been declared.
+    virtual void ForwardReferenceDeclared(std::uint64_t /*number*/) {}
+    // The report, at the end of the document, that the value of the
+    // forward reference `number` was never declared as an ID.
+    virtual void ReportDangling(std::uint64_t /*number*/, Severity severity, HRESULT code, std::u16string_view message,
+                                std::u16string_view systemId, std::uint64_t line, std::uint64_t column) {
+        Report(severity, code, message, systemId, line, column, nullptr);
+    }
 
 protected:
     ~ErrorSink() = default;
@@ -123,6 +138,9 @@ private:
     [[gnu::noinline]] void EndDeclaredPrefixes(xercesc::ContentHandler& content);
     std::uint64_t ExpandedSize(std::u16string_view value) const;
     bool AboutChildren(unsigned errCode, const XMLCh* domain) const;
+    // The number of the forward reference that a report that an ID was
+    // never declared is about; 0 for any other report.
+    std::uint64_t DanglingReference(unsigned errCode, const XMLCh* domain) const;
     std::u16string WhatIsAllowed(unsigned errCode, const XMLCh* domain);
     ContentFacts FactsOfChildren() const;
 
@@ -146,6 +164,19 @@ private:
     };
 
     ErrorSink* sink_;
+#if OSTREL_OWN_PARSER
+    // Tells the sink of the parse of each forward reference.
+    class ForwardReferenceRelay final : public xercesc::XMLForwardReferenceListener {
+    public:
+        explicit ForwardReferenceRelay(ErrorSink*& sink) : sink_(sink) {}
+        void forwardReference(const xercesc::XMLRefInfo& reference) override;
+        void forwardReferenceDeclared(const xercesc::XMLRefInfo& reference) override;
+
+    private:
+        ErrorSink*& sink_;
+    };
+    ForwardReferenceRelay forwardReferences_{sink_};
+#endif
     Unused unusedHandler_;
     IgnoredDeclarations ignoredDeclarations_;
     ResourceResolver resolver_;

@@ -91,6 +91,38 @@ INSTANTIATE_TEST_SUITE_P(
                   "more errors were found and not recorded: a run records at most 200000 messages"}),
     [](const auto& info) { return info.param.name; });
 
+// Items that reference IDs, which none declares.
+constexpr char kReferenceSchema[] = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+<xs:element name="ids"><xs:complexType><xs:sequence>
+  <xs:element name="item" maxOccurs="unbounded"><xs:complexType>
+    <xs:attribute name="ref" type="xs:IDREF"/>
+  </xs:complexType></xs:element>
+</xs:sequence></xs:complexType></xs:element>
+</xs:schema>
+)";
+
+// Where each value referenced before its ID is declared was referenced is
+// kept to the end of the document, for the report if the ID never comes:
+// a million such values, each with its place, are held to the memory
+// limit, and so is the whole program, but for its own code and data.
+TEST(DanglingReferenceBoundTest, KeepsTheirPlacesWithinTheMemoryLimit) {
+    ScratchDir dir;
+    dir.Write("ids.xsd", kReferenceSchema);
+    std::string document = "<ids>";
+    for (int i = 0; i < 1'000'000; ++i) document += "<item ref=\"r" + std::to_string(i) + "\"/>\n";
+    dir.Write("doc.xml", document + "</ids>\n");
+    const ProgramResult result = RunCheck(
+        {"--no-system-catalog", "--format=brief", "--max-memory=64M", "-s", "ids.xsd", "doc.xml"}, dir.path().string());
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 2) << result.errors;
+    EXPECT_THAT(result.output,
+                HasSubstr("The document needs more than 64 MiB of memory to check; the limit is 64 MiB"));
+    // The sanitizers' own bookkeeping is not the program's.
+    if (kTimeScale == 1) {
+        EXPECT_LT(result.peakResidentKiB, (64 + 32) * 1024) << result.peakResidentKiB;
+    }
+}
+
 // What is past the bound is told in every format.
 struct FormatCase {
     const char* format;

@@ -95,11 +95,33 @@ INSTANTIATE_TEST_SUITE_P(
                  "<lax>\n  <a/>\n  <f:x xmlns:f=\"urn:f\"/>\n  <f:y xmlns:f=\"urn:f\"/>\n</lax>\n",
                  {"5:25: error: /lax/f:y: element 'f:y' is not allowed for content model '(a,,z?)'; "
                   "expected z or no more elements"}},
-        // Below an undeclared element under a lax wildcard nothing is
-        // validated: an xsi:type there is not carried on to a later element.
+        // Below an undeclared element under a lax wildcard, an element with
+        // an xsi:type is validated by it, as the wildcard's own element
+        // would be: one that does not resolve is told at that element, and
+        // is not carried on to a later one.
         SpotCase{"lax_wildcard_with_unresolvable_xsi_type",
                  "<lax xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n  <a/>\n"
                  "  <f:x xmlns:f=\"urn:f\">\n    <f:in xsi:type=\"f:nosuch\"/>\n  </f:x>\n  <z>1</z>\n</lax>\n",
+                 {"5:32: error: /lax/f:x/f:in/@xsi:type: type 'f:nosuch' specified in 'xsi:type' cannot be "
+                  "resolved"}},
+        // Deeper, and again for a name already met there.
+        SpotCase{"lax_wildcard_with_unresolvable_xsi_types_deeper",
+                 "<lax xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n  <a/>\n"
+                 "  <f:x xmlns:f=\"urn:f\">\n    <f:in xsi:type=\"nosuch\"/>\n"
+                 "    <f:y><f:in xsi:type=\"nosuch\"/></f:y>\n  </f:x>\n</lax>\n",
+                 {"5:30: error: /lax/f:x/f:in/@xsi:type: type 'nosuch' specified in 'xsi:type' cannot be resolved",
+                  "6:35: error: /lax/f:x/f:y/f:in/@xsi:type: type 'nosuch' specified in 'xsi:type' cannot be "
+                  "resolved"}},
+        SpotCase{"lax_wildcard_with_xsi_type_that_resolves",
+                 "<lax xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n  <a/>\n"
+                 "  <f:x xmlns:f=\"urn:f\">\n    <f:in xsi:type=\"baseType\"><v>x</v></f:in>\n  </f:x>\n</lax>\n",
+                 {"5:39: error: /lax/f:x/f:in/v: value 'x' does not match regular expression facet "
+                  "'[+\\-]?[0-9]+'"}},
+        // Below a skip wildcard nothing is assessed, an xsi:type neither, and
+        // it is not carried on to a later element.
+        SpotCase{"skip_wildcard_with_unresolvable_xsi_type",
+                 "<skip xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+                 "  <f:x xmlns:f=\"urn:f\">\n    <f:in xsi:type=\"f:nosuch\"/>\n  </f:x>\n  <z>1</z>\n</skip>\n",
                  {}},
         SpotCase{"strict_wildcard",
                  "<strict>\n  <zzz/>\n</strict>\n",
@@ -127,6 +149,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "<seq>\n  <a/>\n  <bogus kind=\"1\" href=\"x\"/>\n  <c/>\n</seq>\n",
                  {"4:29: error: /seq/bogus: element 'bogus' is not allowed for content model '(a,b?,c)'; "
                   "expected one of: b, c"}},
+        // An xi:include where the schema does not know XInclude: its
+        // namespace has no grammar and its attributes no declaration, but
+        // the one problem is that the parent does not take it there.
+        SpotCase{"xinclude_in_a_schema_without_xinclude",
+                 "<seq xmlns:xi=\"http://www.w3.org/2001/XInclude\">\n  <a/>\n"
+                 "  <xi:include href=\"b.xml\" parse=\"xml\" xpointer=\"x\"/>\n  <c/>\n</seq>\n",
+                 {"4:54: error: /seq/xi:include: element 'xi:include' is not allowed for content model '(a,b?,c)'; "
+                  "expected one of: b, c"}},
         SpotCase{"bad_enumeration_and_pattern",
                  "<codes\n  color=\"purple\"\n  sku=\"abc\"/>\n",
                  {"4:14: error: /codes/@color: value 'purple' not in enumeration; allowed values: 'red', 'green', "
@@ -150,14 +180,31 @@ INSTANTIATE_TEST_SUITE_P(
         SpotCase{"unresolvable_xsi_type",
                  "<typed xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n  xsi:type=\"nosuch\"/>\n",
                  {"3:22: error: /typed/@xsi:type: type 'nosuch' specified in 'xsi:type' cannot be resolved"}},
+        // A type of a namespace the schema set has no grammar for does not
+        // resolve either: the xsi:type is what fails, not the element.
+        SpotCase{"xsi_type_of_a_namespace_without_a_grammar",
+                 "<typed xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:o=\"urn:other\"\n"
+                 "  xsi:type=\"o:nosuch\"/>\n",
+                 {"3:24: error: /typed/@xsi:type: type 'o:nosuch' specified in 'xsi:type' cannot be resolved"}},
         // Identity and ID errors at the duplicate; a dangling reference, known
-        // only at the end, at the root.
+        // only at the end, at the attribute that made it.
         SpotCase{"identity_and_id",
                  "<ids>\n  <item id=\"i1\" code=\"k\"/>\n  <item id=\"i1\" code=\"k\"/>\n  <item "
                  "ref=\"nowhere\"/>\n</ids>\n",
                  {"4:27: error: /ids/item[2]/@id: ID value 'i1' is not unique",
                   "4:27: error: /ids/item[2]: element 'ids' declares duplicate identity constraint unique values",
-                  "6:7: error: /ids: ID attribute 'nowhere' is referenced but was never declared"}}),
+                  "5:24: error: /ids/item[3]/@ref: ID attribute 'nowhere' is referenced but was never declared"}},
+        // Each value never declared once, where it was first referenced, in
+        // the order of those references: in an attribute (a list's item, not
+        // another attribute holding the same word) or in an element's value,
+        // read at its end tag. A value declared later, even in the same tag,
+        // is not reported.
+        SpotCase{"dangling_references",
+                 "<ids>\n  <item ref=\"z\"/>\n  <item title=\"m\" refs=\"m  b\"/>\n"
+                 "  <item ref=\"z\"><see>a</see></item>\n  <item id=\"b\"/>\n  <item ref=\"c\" id=\"c\"/>\n</ids>\n",
+                 {"3:18: error: /ids/item/@ref: ID attribute 'z' is referenced but was never declared",
+                  "4:32: error: /ids/item[2]/@refs: ID attribute 'm' is referenced but was never declared",
+                  "5:29: error: /ids/item[3]/see: ID attribute 'a' is referenced but was never declared"}}),
     [](const ::testing::TestParamInfo<SpotCase>& info) { return std::string(info.param.name); });
 
 // A generated document of 12,000 lines: the rejected child on line 3,603

@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // The parser built from our source names the rejected child
                     // at its start tag; the system's, at its parent's end tag.
                     kOwnParser ? R"(invalid\.xml:14:\d+: error: \S.*)" : R"(invalid\.xml:15:\d+: error: \S.*)",
-                    R"(invalid\.xml:16:\d+: error: \S.*)"}},
+                    // A dangling ID reference: where it was made, or at the root.
+                    kOwnParser ? R"(invalid\.xml:11:\d+: error: \S.*)" : R"(invalid\.xml:16:\d+: error: \S.*)"}},
         FormatCase{"gnu_malformed", "gnu", kSchema, "malformed.xml", 1, {R"(malformed\.xml:7:3: error: \S.*)"}},
         FormatCase{
             "gnu_broken_schema", "gnu", "broken.xsd", "valid.xml", 2, {R"(valid\.xml: error: .*'broken\.xsd'.*)"}}),

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,12 +140,15 @@ private:
     std::string_view toWrite_;
 };
 
-int WaitFor(pid_t child, bool kill) {
+// Its exit code, and its peak resident memory in `result`.
+void WaitFor(pid_t child, bool kill, ProgramResult& result) {
     if (kill) ::kill(child, SIGKILL);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) Fail("waitpid");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    rusage usage{};
+    while (::wait4(child, &status, 0, &usage) < 0)
+        if (errno != EINTR) Fail("wait4");
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.peakResidentKiB = usage.ru_maxrss;
 }
 
 }  // namespace
@@ -180,7 +184,7 @@ ProgramResult RunProgramUnder(const std::vector<std::string>& launcher, const Pr
     ProgramResult result;
     Exchange exchange(std::move(input.write), std::move(output.read), std::move(errors.read), run.input);
     result.timedOut = !exchange.Run(result);
-    result.exitCode = WaitFor(child, result.timedOut);
+    WaitFor(child, result.timedOut, result);
     return result;
 }
 

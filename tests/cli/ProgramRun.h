@@ -20,6 +20,7 @@ struct ProgramResult {
     std::string output;
     std::string errors;
     bool timedOut = false;
+    long peakResidentKiB = 0;  // of the program (with a launcher: of the launcher, or its largest child)
 };
 
 // Kills the program when it runs longer than a minute.

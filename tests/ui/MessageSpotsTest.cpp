@@ -90,7 +90,9 @@ TEST_F(MessageSpotsTest, ARunsMessagesAreSteppedThroughAsTheRunFoundThem) {
     EXPECT_EQ(stepped[1]->Line, 8);
     EXPECT_GT(stepped[1]->Column, 0);
     EXPECT_EQ(stepped[1]->ElementPath(), "/FileMapping/Mapping[2]/@action");
-    EXPECT_EQ(stepped[5]->ElementPath(), "/FileMapping");
+    // A dangling ID reference, found at the end, where it was made: with
+    // the parser built from our source; with the system's, at the root.
+    EXPECT_EQ(stepped[5]->ElementPath(), kOwnParser ? "/FileMapping/Mapping[2]/DependsOn" : "/FileMapping");
 }
 
 struct ShownCase {

@@ -96,7 +96,9 @@ TEST_F(SourceViewTest, F8AndShiftF8WalkTheMessagesAndTheViewFollows) {
     // The rejected child's message: at the child (line 14) with the parser
     // built from our source, at its parent's end tag with the system's.
     const unsigned rejected = kOwnParser ? 14u : 15u;
-    for (const unsigned line : {8u, 13u, 14u, rejected, 16u, 16u}) {  // the last stays
+    // The dangling ID reference: where it was made, or at the root's end tag.
+    const unsigned dangling = kOwnParser ? 11u : 16u;
+    for (const unsigned line : {8u, 13u, 14u, rejected, dangling, dangling}) {  // the last stays
         QTest::keyClick(view->meSource, Qt::Key_F8);
         EXPECT_EQ(view->CurrentLine(), line);
     }

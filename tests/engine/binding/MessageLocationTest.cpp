@@ -112,10 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
                      R"(<orders><order id="o1" number="1"><customer>A</customer>)" + kItem +
                          R"(</order><order id="o2" number="1"><customer>B</customer>)" + kItem + kEnd,
                      {"/orders/order[2]: element 'orders' declares duplicate identity constraint key values"}},
+        // Known only at the end; the parser built from our source tells
+        // where the reference was made.
         LocationCase{"dangling_idref",
                      kOrderStart + R"(<item sku="ABC-0001" ref="o9"><qty>1</qty></item>)" + kEnd,
                      {"/orders: identity constraint key for element 'orders' not found",
-                      "/orders: ID attribute 'o9' is referenced but was never declared"}},
+                      std::string(kOwnParser ? "/orders/order/item/@ref" : "/orders") +
+                          ": ID attribute 'o9' is referenced but was never declared"}},
         LocationCase{"wrong_root",
                      R"(<order id="o1" number="1"><customer>Ann</customer>)" + kItem + "</order>",
                      // One problem, one message: an element without a declaration is
