@@ -5,10 +5,13 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/TransService.hpp>
+#include <xercesc/validators/datatype/DatatypeValidatorFactory.hpp>
+#include <xercesc/validators/datatype/InvalidDatatypeValueException.hpp>
 
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ostrel::test {
@@ -70,6 +73,87 @@ TEST(FirstUse, StrictIanaNamesAskedFirstByThreadsAtOnce) {
     {
         std::vector<std::jthread> threads;
         for (char& answer : answers) threads.emplace_back([&answer] { answer = StrictAnswersRight(); });
+    }
+    for (const char answer : answers) EXPECT_TRUE(answer);
+}
+
+// The built-in types whose values must match a pattern, and values that only
+// the pattern refuses (the rest of the type's checks accept them).
+struct PatternedValue {
+    std::u16string_view type;
+    std::u16string_view value;
+    bool valid;
+};
+
+const PatternedValue kPatternedValues[] = {
+    {u"NMTOKEN", u"name.with-dots_1", true},
+    {u"NMTOKEN", u"two words", false},
+    {u"NMTOKEN", u"a@b", false},
+    {u"NMTOKENS", u"one two", true},
+    {u"NMTOKENS", u"one t@o", false},
+    {u"language", u"en-GB", true},
+    {u"language", u"toolongtag", false},
+    {u"language", u"en-", false},
+    {u"integer", u"-42", true},
+    {u"integer", u"42.", false},
+    {u"long", u"+7", true},
+    {u"long", u"7.", false},
+    {u"nonNegativeInteger", u"3.", false},
+};
+
+const xc::DatatypeValidator* BuiltInType(std::u16string_view name) {
+    return xc::DatatypeValidatorFactory::getBuiltInRegistry()->get(std::u16string(name).c_str());
+}
+
+bool Accepts(std::u16string_view type, std::u16string_view value) {
+    const std::u16string text(value);
+    try {
+        const_cast<xc::DatatypeValidator*>(BuiltInType(type))->validate(text.c_str(), nullptr);
+        return true;
+    } catch (const xc::InvalidDatatypeValueException&) {
+        return false;
+    }
+}
+
+bool PatternsAnswerRight() {
+    for (const PatternedValue& row : kPatternedValues)
+        if (Accepts(row.type, row.value) != row.valid) return false;
+    return true;
+}
+
+TEST(FirstUse, BuiltInTypesCheckTheirPatterns) {
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const PatternedValue& row : kPatternedValues) {
+            SCOPED_TRACE(std::string(row.type.begin(), row.type.end()) + " '" +
+                         std::string(row.value.begin(), row.value.end()) + "', pass " + std::to_string(pass));
+            EXPECT_EQ(Accepts(row.type, row.value), row.valid);
+        }
+    }
+}
+
+// What a schema model shows of a built-in type: its pattern is one of its
+// facets, as the library made it at start-up before.
+TEST(FirstUse, BuiltInPatternsAreFacetsOfTheirTypes) {
+    const std::pair<std::u16string_view, std::u16string_view> patterns[] = {
+        {u"NMTOKEN", u"\\c+"}, {u"language", u"([a-zA-Z]{1,8})(-[a-zA-Z0-9]{1,8})*"}, {u"integer", u"[+\\-]?[0-9]+"}};
+    for (const auto& [type, pattern] : patterns) {
+        SCOPED_TRACE(std::string(type.begin(), type.end()));
+        const xc::DatatypeValidator* validator = BuiltInType(type);
+        ASSERT_NE(validator, nullptr);
+        ASSERT_NE(validator->getFacets(), nullptr);
+        const xc::KVStringPair* facet = validator->getFacets()->get(xc::SchemaSymbols::fgELT_PATTERN);
+        ASSERT_NE(facet, nullptr);
+        EXPECT_EQ(std::u16string_view(facet->getValue()), pattern);
+    }
+}
+
+// The built-in types are shared by every parser: here their patterns are
+// first used by several threads at once.
+TEST(FirstUse, BuiltInPatternsUsedFirstByThreadsAtOnce) {
+    std::vector<char> answers(4, false);
+    {
+        std::vector<std::jthread> threads;
+        for (char& answer : answers) threads.emplace_back([&answer] { answer = PatternsAnswerRight(); });
     }
     for (const char answer : answers) EXPECT_TRUE(answer);
 }
