@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/ParseException.hpp>
 #include <xercesc/util/TransService.hpp>
+#include <xercesc/util/regx/RegularExpression.hpp>
 #include <xercesc/validators/datatype/DatatypeValidatorFactory.hpp>
 #include <xercesc/validators/datatype/InvalidDatatypeValueException.hpp>
 
@@ -154,6 +156,70 @@ TEST(FirstUse, BuiltInPatternsUsedFirstByThreadsAtOnce) {
     {
         std::vector<std::jthread> threads;
         for (char& answer : answers) threads.emplace_back([&answer] { answer = PatternsAnswerRight(); });
+    }
+    for (const char answer : answers) EXPECT_TRUE(answer);
+}
+
+// Patterns naming a category of each kind the regular expressions know
+// (Unicode general categories, Unicode blocks, the XML name characters,
+// digits, spaces and words), whose keywords are registered on first use.
+struct CategoryCase {
+    std::u16string_view pattern;
+    std::u16string_view value;
+    bool matches;
+};
+
+const CategoryCase kCategoryCases[] = {
+    {u"\\p{L}+", u"W\u00F6rter", true},
+    {u"\\p{L}+", u"a1", false},
+    {u"\\P{Lu}+", u"abc", true},
+    {u"\\P{Lu}+", u"aBc", false},
+    {u"\\p{IsBasicLatin}+", u"plain", true},
+    {u"\\p{IsBasicLatin}+", u"\u00E9", false},
+    {u"\\i\\c*", u"_name-1.x", true},
+    {u"\\i\\c*", u"1name", false},
+    {u"\\d+", u"0123", true},
+    {u"\\d+", u"12a", false},
+    {u"a\\sb", u"a b", true},
+    {u"\\w+", u"word", true},
+    {u"\\w+", u"a b", false},
+    {u"[\\p{Nd}-[5]]+", u"1234", true},
+    {u"[\\p{Nd}-[5]]+", u"15", false},
+};
+
+bool Matches(std::u16string_view pattern, std::u16string_view value) {
+    const std::u16string patternText(pattern);
+    const std::u16string valueText(value);
+    const xc::RegularExpression regex(patternText.c_str(), u"X");
+    return regex.matches(valueText.c_str());
+}
+
+bool CategoriesAnswerRight() {
+    for (const CategoryCase& row : kCategoryCases)
+        if (Matches(row.pattern, row.value) != row.matches) return false;
+    return true;
+}
+
+TEST(FirstUse, PatternsNamingCategoriesMatchAsTheyName) {
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const CategoryCase& row : kCategoryCases) {
+            SCOPED_TRACE(std::string(row.pattern.begin(), row.pattern.end()) + ", pass " + std::to_string(pass));
+            EXPECT_EQ(Matches(row.pattern, row.value), row.matches);
+        }
+    }
+}
+
+TEST(FirstUse, UnknownCategoryNameIsRefused) {
+    EXPECT_THROW(Matches(u"\\p{IsNoSuchBlock}", u"a"), xc::ParseException);
+    EXPECT_THROW(Matches(u"\\p{Xx}", u"a"), xc::ParseException);
+}
+
+// The category keywords are first asked for by several threads at once.
+TEST(FirstUse, CategoriesNamedFirstByThreadsAtOnce) {
+    std::vector<char> answers(4, false);
+    {
+        std::vector<std::jthread> threads;
+        for (char& answer : answers) threads.emplace_back([&answer] { answer = CategoriesAnswerRight(); });
     }
     for (const char answer : answers) EXPECT_TRUE(answer);
 }
