@@ -3,18 +3,27 @@
 // the first time, from several threads at once, and every time after.
 #include <gtest/gtest.h>
 
+#include <xercesc/framework/XMLGrammarPoolImpl.hpp>
+#include <xercesc/framework/psvi/XSElementDeclaration.hpp>
+#include <xercesc/framework/psvi/XSModel.hpp>
+#include <xercesc/framework/psvi/XSTypeDefinition.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/ParseException.hpp>
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/regx/RegularExpression.hpp>
 #include <xercesc/validators/datatype/DatatypeValidatorFactory.hpp>
 #include <xercesc/validators/datatype/InvalidDatatypeValueException.hpp>
+#include <xercesc/validators/schema/SchemaSymbols.hpp>
 
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "TestFiles.h"
 
 namespace ostrel::test {
 namespace {
@@ -222,6 +231,59 @@ TEST(FirstUse, CategoriesNamedFirstByThreadsAtOnce) {
         for (char& answer : answers) threads.emplace_back([&answer] { answer = CategoriesAnswerRight(); });
     }
     for (const char answer : answers) EXPECT_TRUE(answer);
+}
+
+// A grammar pool holding the example schema, locked for sharing between
+// parsers, as the engine shares one.
+std::unique_ptr<xc::XMLGrammarPoolImpl> LockedPoolWithExample() {
+    auto pool = std::make_unique<xc::XMLGrammarPoolImpl>(xc::XMLPlatformUtils::fgMemoryManager);
+    {
+        const std::unique_ptr<xc::SAX2XMLReader> reader(
+            xc::XMLReaderFactory::createXMLReader(xc::XMLPlatformUtils::fgMemoryManager, pool.get()));
+        const std::string path = Example("FileMapping.xsd");
+        const std::u16string location(path.begin(), path.end());
+        reader->loadGrammar(location.c_str(), xc::Grammar::SchemaGrammarType, true);
+    }
+    pool->lockPool();
+    return pool;
+}
+
+// What a PSVI consumer reads in a locked pool's model: the schema's own
+// components and the built-in types.
+bool ModelShowsTheExample(xc::XSModel* model) {
+    return model && model->getElementDeclaration(u"FileMapping", u"") &&
+           model->getTypeDefinition(u"FileMode", u"") &&
+           model->getTypeDefinition(u"NMTOKEN", xc::SchemaSymbols::fgURI_SCHEMAFORSCHEMA);
+}
+
+TEST(FirstUse, LockedPoolGivesItsModelWhenAskedAndTheSameOneAfter) {
+    const std::unique_ptr<xc::XMLGrammarPoolImpl> pool = LockedPoolWithExample();
+    bool changed = true;
+    xc::XSModel* model = pool->getXSModel(changed);
+    EXPECT_TRUE(ModelShowsTheExample(model));
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(pool->getXSModel(changed), model);
+    pool->unlockPool();
+    xc::XSModel* unlocked = pool->getXSModel(changed);
+    EXPECT_TRUE(ModelShowsTheExample(unlocked));
+    EXPECT_TRUE(changed);
+}
+
+// Parsers in several threads ask a pool they share for its model at once:
+// each gets the one model.
+TEST(FirstUse, LockedPoolModelAskedFirstByThreadsAtOnce) {
+    const std::unique_ptr<xc::XMLGrammarPoolImpl> pool = LockedPoolWithExample();
+    std::vector<xc::XSModel*> models(4, nullptr);
+    {
+        std::vector<std::jthread> threads;
+        for (xc::XSModel*& model : models)
+            threads.emplace_back([&model, &pool] {
+                bool changed = false;
+                model = pool->getXSModel(changed);
+            });
+    }
+    EXPECT_TRUE(ModelShowsTheExample(models[0]));
+    for (xc::XSModel* model : models) EXPECT_EQ(model, models[0]);
 }
 
 }  // namespace
