@@ -7,16 +7,19 @@
 #include <xercesc/framework/psvi/XSElementDeclaration.hpp>
 #include <xercesc/framework/psvi/XSModel.hpp>
 #include <xercesc/framework/psvi/XSTypeDefinition.hpp>
+#include <xercesc/framework/psvi/XSValue.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/ParseException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/regx/RegularExpression.hpp>
 #include <xercesc/validators/datatype/DatatypeValidatorFactory.hpp>
 #include <xercesc/validators/datatype/InvalidDatatypeValueException.hpp>
 #include <xercesc/validators/schema/SchemaSymbols.hpp>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -284,6 +287,58 @@ TEST(FirstUse, LockedPoolModelAskedFirstByThreadsAtOnce) {
     }
     EXPECT_TRUE(ModelShowsTheExample(models[0]));
     for (xc::XSModel* model : models) EXPECT_EQ(model, models[0]);
+}
+
+// The value functions a PSVI consumer calls: type names to types, and the
+// language type's pattern, both made on first use.
+struct NamedValue {
+    std::u16string_view typeName;
+    xc::XSValue::DataType type;
+    std::u16string_view value;
+    bool valid;
+};
+
+const NamedValue kNamedValues[] = {
+    {u"language", xc::XSValue::dt_language, u"en-GB", true},
+    {u"language", xc::XSValue::dt_language, u"toolongtag", false},
+    {u"language", xc::XSValue::dt_language, u"en-", false},
+    {u"string", xc::XSValue::dt_string, u"any text", true},
+    {u"dateTime", xc::XSValue::dt_dateTime, u"2026-12-16T06:00:00Z", true},
+    {u"dateTime", xc::XSValue::dt_dateTime, u"2026-13-16T06:00:00Z", false},
+    {u"unsignedByte", xc::XSValue::dt_unsignedByte, u"255", true},
+    {u"noSuchType", xc::XSValue::dt_MAXCOUNT, u"", false},
+};
+
+bool ValueAnswersRight(const NamedValue& row) {
+    const std::u16string name(row.typeName);
+    const std::u16string value(row.value);
+    const xc::XSValue::DataType type = xc::XSValue::getDataType(name.c_str());
+    if (type != row.type) return false;
+    if (type == xc::XSValue::dt_MAXCOUNT) return true;
+    xc::XSValue::Status status = xc::XSValue::st_Init;
+    return xc::XSValue::validate(value.c_str(), type, status) == row.valid;
+}
+
+TEST(FirstUse, ValueFunctionsKnowTypeNamesAndTheLanguagePattern) {
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const NamedValue& row : kNamedValues) {
+            SCOPED_TRACE(std::string(row.typeName.begin(), row.typeName.end()) + " '" +
+                         std::string(row.value.begin(), row.value.end()) + "', pass " + std::to_string(pass));
+            EXPECT_TRUE(ValueAnswersRight(row));
+        }
+    }
+}
+
+TEST(FirstUse, ValueFunctionsCalledFirstByThreadsAtOnce) {
+    std::vector<char> answers(4, false);
+    {
+        std::vector<std::jthread> threads;
+        for (char& answer : answers)
+            threads.emplace_back([&answer] {
+                answer = std::all_of(std::begin(kNamedValues), std::end(kNamedValues), ValueAnswersRight);
+            });
+    }
+    for (const char answer : answers) EXPECT_TRUE(answer);
 }
 
 }  // namespace
