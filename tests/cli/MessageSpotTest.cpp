@@ -117,6 +117,28 @@ INSTANTIATE_TEST_SUITE_P(
                  "  <f:x xmlns:f=\"urn:f\">\n    <f:in xsi:type=\"baseType\"><v>x</v></f:in>\n  </f:x>\n</lax>\n",
                  {"5:39: error: /lax/f:x/f:in/v: value 'x' does not match regular expression facet "
                   "'[+\\-]?[0-9]+'"}},
+        // Below an undeclared element under a lax wildcard, an element with a
+        // global declaration is validated by it, however deep, and its
+        // children as that declaration says; an undeclared one (f:y, other)
+        // is still assessed laxly, and what it holds in turn.
+        SpotCase{"lax_wildcard_with_declared_elements_deeper",
+                 "<lax>\n  <a/>\n  <f:x xmlns:f=\"urn:f\">\n    <typed><v>7</v></typed>\n"
+                 "    <f:y><level>13</level></f:y>\n    <typed><v>x</v><w/></typed>\n  </f:x>\n</lax>\n",
+                 {"6:27: error: /lax/f:x/f:y/level: value '13' not in enumeration; allowed values: '1', '2', '3', "
+                  "'4', '5', '6', '7', '8', '9', '10', and 2 more",
+                  "7:20: error: /lax/f:x/typed[2]/v: value 'x' does not match regular expression facet "
+                  "'[+\\-]?[0-9]+'",
+                  "7:24: error: /lax/f:x/typed[2]/w: element 'w' is not allowed for content model '(v?)'; "
+                  "expected no more elements"}},
+        SpotCase{"lax_wildcard_with_valid_declared_elements_deeper",
+                 "<lax>\n  <a/>\n  <f:x xmlns:f=\"urn:f\">\n    <typed><v>7</v></typed>\n"
+                 "    <f:y><level>12</level><other><level>1</level><w/></other></f:y>\n  </f:x>\n  <z/>\n</lax>\n",
+                 {}},
+        // Below a skip wildcard a declared element is not validated either.
+        SpotCase{"skip_wildcard_with_declared_elements_deeper",
+                 "<skip>\n  <f:x xmlns:f=\"urn:f\">\n    <f:y><level>13</level></f:y>\n"
+                 "    <typed><v>x</v><w/></typed>\n  </f:x>\n</skip>\n",
+                 {}},
         // Below a skip wildcard nothing is assessed, an xsi:type neither, and
         // it is not carried on to a later element.
         SpotCase{"skip_wildcard_with_unresolvable_xsi_type",
