@@ -17,6 +17,7 @@ struct ModelCase {
     const char* targetNamespace;  // empty for none
     const char* content;          // the particle of root 'r''s type
     const char* model;            // as the message quotes it
+    const char* globals = "";     // the schema's other top-level components
 };
 
 void PrintTo(const ModelCase& row, std::ostream* out) { *out << row.name; }
@@ -25,7 +26,7 @@ std::string SchemaOf(const ModelCase& row) {
     const std::string target = *row.targetNamespace ? std::string(" targetNamespace=\"") + row.targetNamespace + "\"" : "";
     return "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"" + target +
            ">\n<xs:element name=\"r\"><xs:complexType>" + row.content +
-           "</xs:complexType></xs:element>\n</xs:schema>\n";
+           "</xs:complexType></xs:element>\n" + row.globals + "\n</xs:schema>\n";
 }
 
 // The root holds one element no model here takes first: 'bad', of no
@@ -47,7 +48,7 @@ TEST_P(ContentModelTextTest, QuotesTheModelAsTheSchemaGivesIt) {
     reader.Silent = true;
     reader.FileName = dir.Write("doc.xml", DocumentOf(row));
     EXPECT_FALSE(reader.Validate(schema));
-    ASSERT_TRUE(reader.Validator->Messages);
+    ASSERT_TRUE(reader.Validator->Messages) << SchemaOf(row);
     const MessageList& messages = *reader.Validator->Messages;
     ASSERT_EQ(messages.Count(), 1u) << (messages.Count() ? messages.Detail(0).Message : "");
     EXPECT_EQ(messages.Detail(0).Message,
@@ -98,6 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
         ModelCase{"all", "", "<xs:all>" E("p") EO("q", "minOccurs='0'") E("s") "</xs:all>", "All(p,q?,s)"},
         ModelCase{"optional_all", "", "<xs:all minOccurs='0'>" E("p") E("q") "</xs:all>", "All(p,q)?"},
         ModelCase{"all_of_one", "", "<xs:all>" E("p") "</xs:all>", "All(p)"},
+        // A named group stands for its particle, with the occurrences of
+        // the reference to it.
+        ModelCase{"group_reference", "",
+                  "<xs:sequence>" E("a") "<xs:group ref='g' minOccurs='0' maxOccurs='unbounded'/></xs:sequence>",
+                  "(a,(x|y)*)", "<xs:group name='g'><xs:choice>" E("x") E("y") "</xs:choice></xs:group>"},
+        ModelCase{"group_reference_as_the_content", "", "<xs:group ref='g' maxOccurs='2'/>", "(x,y){1,2}",
+                  "<xs:group name='g'><xs:sequence>" E("x") E("y") "</xs:sequence></xs:group>"},
         // Wildcards, named as the list of what was expected names them.
         ModelCase{"any_namespace", "",
                   "<xs:sequence>" E("a") "<xs:any processContents='lax'/></xs:sequence>", "(a,any element)"},
