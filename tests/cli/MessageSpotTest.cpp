@@ -85,16 +85,33 @@ INSTANTIATE_TEST_SUITE_P(
         // Occurrence bounds: too few, then too many.
         SpotCase{"below_min_occurs",
                  "<counted>\n  <n/>\n  <end/>\n</counted>\n",
-                 {"4:9: error: /counted/end: element 'end' is not allowed for content model '(n,end)'; expected n"}},
+                 {"4:9: error: /counted/end: element 'end' is not allowed for content model '(n{2,3},end)'; expected n"}},
         SpotCase{"above_max_occurs",
                  "<counted>\n  <n/><n/><n/>\n  <n/>\n</counted>\n",
-                 {"4:7: error: /counted/n[4]: element 'n' is not allowed for content model '(n,end)'; expected end"}},
+                 {"4:7: error: /counted/n[4]: element 'n' is not allowed for content model '(n{2,3},end)'; expected end"}},
         // A lax wildcard takes one element of another namespace; the second is
         // named as the document wrote it, though it declared its own prefix.
         SpotCase{"lax_wildcard_taken_once",
                  "<lax>\n  <a/>\n  <f:x xmlns:f=\"urn:f\"/>\n  <f:y xmlns:f=\"urn:f\"/>\n</lax>\n",
-                 {"5:25: error: /lax/f:y: element 'f:y' is not allowed for content model '(a,,z?)'; "
+                 {"5:25: error: /lax/f:y: element 'f:y' is not allowed for content model '(a,any element in a namespace?,z?)'; "
                   "expected z or no more elements"}},
+        // An element with an xsi:type is checked against that type's model,
+        // and the message quotes that model: for a declared element, not its
+        // declaration's; for one a lax wildcard took, the type's too.
+        SpotCase{"xsi_type_model_of_a_declared_element",
+                 "<typed xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:type=\"longerType\">\n"
+                 "  <v>1</v>\n  <bogus/>\n</typed>\n",
+                 {"4:11: error: /typed/bogus: element 'bogus' is not allowed for content model '((v?),(w+))'; "
+                  "expected w"}},
+        SpotCase{"xsi_type_model_too_few_children",
+                 "<typed xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:type=\"longerType\">\n"
+                 "  <v>1</v>\n</typed>\n",
+                 {"4:9: error: /typed: missing elements in content model '((v?),(w+))'; expected w"}},
+        SpotCase{"xsi_type_model_under_a_lax_wildcard",
+                 "<lax xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n  <a/>\n"
+                 "  <f:x xmlns:f=\"urn:f\" xsi:type=\"longerType\">\n    <bogus/>\n  </f:x>\n</lax>\n",
+                 {"5:13: error: /lax/f:x/bogus: element 'bogus' is not allowed for content model '((v?),(w+))'; "
+                  "expected one of: v, w"}},
         // Below an undeclared element under a lax wildcard, an element with
         // an xsi:type is validated by it, as the wildcard's own element
         // would be: one that does not resolve is told at that element, and
