@@ -69,6 +69,19 @@ bool StrictAnswersRight() {
     return true;
 }
 
+// Asks `answersRight` on four threads started together, so that the first
+// use of what it touches is a race; true when every thread was answered
+// right.
+template <class Question>
+bool FourThreadsAnswerRight(Question answersRight) {
+    std::vector<char> answers(4, false);
+    {
+        std::vector<std::jthread> threads;
+        for (char& answer : answers) threads.emplace_back([&answer, &answersRight] { answer = answersRight(); });
+    }
+    return std::all_of(answers.begin(), answers.end(), [](char answer) { return answer != 0; });
+}
+
 TEST(FirstUse, StrictIanaModeAcceptsExactlyTheRegisteredNames) {
     for (const EncodingCase& row : kEncodingCases) {
         SCOPED_TRACE(std::string(row.name.begin(), row.name.end()));
@@ -83,12 +96,7 @@ TEST(FirstUse, StrictIanaModeAcceptsExactlyTheRegisteredNames) {
 // names is first asked for by several threads at once.
 TEST(FirstUse, StrictIanaNamesAskedFirstByThreadsAtOnce) {
     const StrictIanaNames strict;
-    std::vector<char> answers(4, false);
-    {
-        std::vector<std::jthread> threads;
-        for (char& answer : answers) threads.emplace_back([&answer] { answer = StrictAnswersRight(); });
-    }
-    for (const char answer : answers) EXPECT_TRUE(answer);
+    EXPECT_TRUE(FourThreadsAnswerRight(StrictAnswersRight));
 }
 
 // The built-in types whose values must match a pattern, and values that only
@@ -164,12 +172,7 @@ TEST(FirstUse, BuiltInPatternsAreFacetsOfTheirTypes) {
 // The built-in types are shared by every parser: here their patterns are
 // first used by several threads at once.
 TEST(FirstUse, BuiltInPatternsUsedFirstByThreadsAtOnce) {
-    std::vector<char> answers(4, false);
-    {
-        std::vector<std::jthread> threads;
-        for (char& answer : answers) threads.emplace_back([&answer] { answer = PatternsAnswerRight(); });
-    }
-    for (const char answer : answers) EXPECT_TRUE(answer);
+    EXPECT_TRUE(FourThreadsAnswerRight(PatternsAnswerRight));
 }
 
 // Patterns naming a category of each kind the regular expressions know
@@ -228,12 +231,7 @@ TEST(FirstUse, UnknownCategoryNameIsRefused) {
 
 // The category keywords are first asked for by several threads at once.
 TEST(FirstUse, CategoriesNamedFirstByThreadsAtOnce) {
-    std::vector<char> answers(4, false);
-    {
-        std::vector<std::jthread> threads;
-        for (char& answer : answers) threads.emplace_back([&answer] { answer = CategoriesAnswerRight(); });
-    }
-    for (const char answer : answers) EXPECT_TRUE(answer);
+    EXPECT_TRUE(FourThreadsAnswerRight(CategoriesAnswerRight));
 }
 
 // A grammar pool holding the example schema, locked for sharing between
@@ -330,15 +328,8 @@ TEST(FirstUse, ValueFunctionsKnowTypeNamesAndTheLanguagePattern) {
 }
 
 TEST(FirstUse, ValueFunctionsCalledFirstByThreadsAtOnce) {
-    std::vector<char> answers(4, false);
-    {
-        std::vector<std::jthread> threads;
-        for (char& answer : answers)
-            threads.emplace_back([&answer] {
-                answer = std::all_of(std::begin(kNamedValues), std::end(kNamedValues), ValueAnswersRight);
-            });
-    }
-    for (const char answer : answers) EXPECT_TRUE(answer);
+    EXPECT_TRUE(FourThreadsAnswerRight(
+        [] { return std::all_of(std::begin(kNamedValues), std::end(kNamedValues), ValueAnswersRight); }));
 }
 
 }  // namespace
