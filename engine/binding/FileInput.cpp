@@ -72,10 +72,12 @@ private:
 
 }  // namespace
 
-void StopCancelled() {
+ParseStop CancelledStop() {
     // Marked as told: a cancel is the user's choice, not an error in the document.
-    throw ParseStop{codes::kCancelled, u"The validation was cancelled", true};
+    return ParseStop{codes::kCancelled, u"The validation was cancelled", true};
 }
+
+void StopCancelled() { throw CancelledStop(); }
 
 void SetReadCallForTesting(ReadCall call) { readCall.store(call, std::memory_order_relaxed); }
 

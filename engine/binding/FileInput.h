@@ -14,6 +14,7 @@
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/util/BinInputStream.hpp>
 
+#include "ParseStop.h"
 #include "ReadableFile.h"
 #include "com/ComTypes.h"
 
@@ -41,7 +42,8 @@ private:
     IRunObserver* observer_ = nullptr;
 };
 
-// The stop that a parse ends with when its run is cancelled.
+// The stop that a parse ends with when its run is cancelled, and its throw.
+ParseStop CancelledStop();
 [[noreturn]] void StopCancelled();
 
 // The call every read of a FileInputSource goes through. A test seam: tests

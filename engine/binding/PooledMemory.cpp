@@ -49,17 +49,18 @@ bool PooledMemory::ChargeTo(MemoryBudget* budget) {
 
 xercesc::MemoryManager* PooledMemory::getExceptionMemoryManager() { return xercesc::XMLPlatformUtils::fgMemoryManager; }
 
-void PooledMemory::WatchCancel(const std::function<bool()>* cancelRequested) {
+void PooledMemory::WatchCancel(const std::function<bool()>* cancelRequested, CancelPoints points) {
     cancelRequested_ = cancelRequested && *cancelRequested ? cancelRequested : nullptr;
-    requestsUntilAsk_ = cancelRequested_ ? kRequestsPerCancelAsk : kNeverAsk;
+    askOnRequests_ = points == CancelPoints::RequestsAndPolls;
+    requestsUntilAsk_ = cancelRequested_ && askOnRequests_ ? kRequestsPerCancelAsk : kNeverAsk;
     cancelled_ = false;
 }
 
 // Fails once, at the first ask after the hook said yes: the parser's
 // clean-up after the failure must be able to take memory again.
 void PooledMemory::AskCancel() {
-    requestsUntilAsk_ = cancelRequested_ && !cancelled_ ? kRequestsPerCancelAsk : kNeverAsk;
-    if (requestsUntilAsk_ == kNeverAsk || !(*cancelRequested_)()) return;
+    requestsUntilAsk_ = cancelRequested_ && !cancelled_ && askOnRequests_ ? kRequestsPerCancelAsk : kNeverAsk;
+    if (!cancelRequested_ || cancelled_ || !(*cancelRequested_)()) return;
     cancelled_ = true;
     requestsUntilAsk_ = kNeverAsk;
     throw xercesc::OutOfMemoryException();
@@ -129,7 +130,7 @@ void* PooledMemory::TakeNewSmall(std::size_t sizeClass) {
 // ones (the schema documents' DOM takes its nodes from large blocks), so
 // each also asks the cancel hook.
 void* PooledMemory::TakeLarge(std::size_t size) {
-    if (cancelRequested_) AskCancel();
+    if (cancelRequested_ && askOnRequests_) AskCancel();
     if (size > kMaxBlockBytes) throw xercesc::OutOfMemoryException();
     const std::size_t units = (size + sizeof(Header) + kGrain - 1) / kGrain;
     if (budget_ && !budget_->Take(units * kGrain)) throw xercesc::OutOfMemoryException();

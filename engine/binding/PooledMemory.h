@@ -67,9 +67,14 @@ public:
     // when what is held already exceeds it.
     bool ChargeTo(MemoryBudget* budget);
 
-    // Asks `cancelRequested` (null: nothing) every few requests from now on;
-    // it must outlive the watch.
-    void WatchCancel(const std::function<bool()>* cancelRequested);
+    // Where a watched cancel hook is asked: every few requests and at the
+    // parser's polls, or at its polls only (a document's parse, whose
+    // events ask the run themselves).
+    enum class CancelPoints { RequestsAndPolls, PollsOnly };
+    // Asks `cancelRequested` (null: nothing) at `points` from now on; it
+    // must outlive the watch.
+    void WatchCancel(const std::function<bool()>* cancelRequested,
+                     CancelPoints points = CancelPoints::RequestsAndPolls);
     // Whether a request failed because the hook said yes.
     bool Cancelled() const { return cancelled_; }
 
@@ -110,14 +115,17 @@ private:
     static constexpr std::uint64_t kNeverAsk = ~std::uint64_t{0};
     const std::function<bool()>* cancelRequested_ = nullptr;
     std::uint64_t requestsUntilAsk_ = kNeverAsk;
+    bool askOnRequests_ = true;
     bool cancelled_ = false;
 };
 
 // Watches a cancel hook on a memory while this lives.
 class CancelWatch {
 public:
-    CancelWatch(PooledMemory& memory, const std::function<bool()>* cancelRequested) : memory_(memory) {
-        memory_.WatchCancel(cancelRequested);
+    CancelWatch(PooledMemory& memory, const std::function<bool()>* cancelRequested,
+                PooledMemory::CancelPoints points = PooledMemory::CancelPoints::RequestsAndPolls)
+        : memory_(memory) {
+        memory_.WatchCancel(cancelRequested, points);
     }
     ~CancelWatch() { memory_.WatchCancel(nullptr); }
     CancelWatch(const CancelWatch&) = delete;

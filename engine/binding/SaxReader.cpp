@@ -1,5 +1,6 @@
 #include "SaxReader.h"
 
+#include <functional>
 #include <new>
 #include <optional>
 
@@ -37,7 +38,9 @@ std::optional<ParseStop> RunParse(ReportingParser& parser, FileInputSource& inpu
         parser.parse(input);
         return std::nullopt;
     } catch (...) {
-        ParseStop stop = StopForCurrentFailure(kOutOfMemoryText);
+        // A cancel noticed by the parser's memory ends the parse as a
+        // request it could not serve would.
+        ParseStop stop = parser.Memory().Cancelled() ? CancelledStop() : StopForCurrentFailure(kOutOfMemoryText);
         if (stop.code == codes::kOutOfMemory && budget.Overrun())
             stop = ParseStop{codes::kMemoryBudget, ToWide(budget.OverrunText())};
         bridge.ReportStop(stop);
@@ -194,6 +197,11 @@ HRESULT SAXXMLReader60::Parse(const std::string& location) {
         std::optional<BudgetCharge> schemaCharge;
         if (cache && cache->Pool()) schemaCharge.emplace(MemoryOf(*cache->Pool()), budget);
         const BudgetCharge parserCharge(parser.Memory(), budget);
+        // Some of the parser's work takes no event for long: a value matched
+        // against its pattern. Its memory asks for a cancel there.
+        const std::function<bool()> stopRequested = [&observer] { return observer->StopRequested(); };
+        const CancelWatch cancelWatch(parser.Memory(), observer ? &stopRequested : nullptr,
+                                      PooledMemory::CancelPoints::PollsOnly);
         if ((schemaCharge && !schemaCharge->Charged()) || !parserCharge.Charged())
             stop = ParseStop{codes::kMemoryBudget, ToWide(budget.OverrunText())};
         else RunOnParserThread([&] { stop = RunParse(parser, input, bridge, budget); });

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include <sys/stat.h>
@@ -359,6 +360,37 @@ TEST_P(CancelledLoadTest, EndsTheRunSoon) {
 
 // Milliseconds after the start of the run.
 INSTANTIATE_TEST_SUITE_P(CancelAfter, CancelledLoadTest, ::testing::Values(0, 20, 200));
+
+// A value whose pattern keeps about two hundred matches alive at every
+// character takes seconds to match: a cancel during the match ends the run
+// at once, as cancelled, instead of when the match is done.
+TEST_F(ValidateAndReportTest, CancelDuringALongPatternMatchEndsTheRunSoon) {
+    OSTREL_NEEDS_OWN_PARSER();
+    using Clock = std::chrono::steady_clock;
+    const std::string schema = dir.Write("pattern.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="v"><xs:simpleType><xs:restriction base="xs:string">
+    <xs:pattern value="[a-z]*a[a-z]{200}b"/>
+  </xs:restriction></xs:simpleType></xs:element>
+</xs:schema>)");
+    const std::string doc = dir.Write("long.xml", "<v>" + std::string(4'000'000, 'a') + "</v>");
+    const auto size = static_cast<std::uint64_t>(std::filesystem::file_size(doc));
+    std::optional<Clock::time_point> cancelAt;
+    RunRequest request;
+    request.DocumentPath = doc;
+    request.SchemaPaths = {schema};
+    // Once the whole value is read, the match is what is left to do.
+    request.Hooks.OnProgress = [&](const RunProgress& progress) {
+        if (progress.BytesRead == size && !cancelAt) cancelAt = Clock::now() + std::chrono::milliseconds(50);
+    };
+    request.Hooks.CancelRequested = [&] { return cancelAt && Clock::now() >= *cancelAt; };
+
+    const RunOutcome outcome = ValidateAndReport(reader, request);
+    ASSERT_TRUE(cancelAt) << "the document was read to its end";
+    const auto late = std::chrono::duration<double, std::milli>(Clock::now() - *cancelAt).count();
+    EXPECT_TRUE(outcome.Cancelled) << outcome.Report.substr(0, 200);
+    EXPECT_EQ(outcome.Verdict, RunVerdict::Failed);
+    EXPECT_LT(late, 100 * kTimeScale) << "milliseconds from the cancel to the run's end";
+}
 
 }  // namespace
 }  // namespace ostrel::test

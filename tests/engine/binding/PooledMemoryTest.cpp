@@ -132,6 +132,26 @@ TEST(PooledMemoryTest, APollAsksTheWatchedCancelHookAndFailsOnce) {
     }
     EXPECT_NO_THROW(memory.pollInterrupt()) << "the watch is over";
 }
+
+// A document's parse asks the run between its events: its memory asks the
+// hook only at the parser's polls, never for a request, small or large.
+TEST(PooledMemoryTest, AWatchAtPollsOnlyLeavesRequestsAlone) {
+    PooledMemory memory;
+    int asked = 0;
+    const std::function<bool()> hook = [&] {
+        ++asked;
+        return true;
+    };
+    CancelWatch watch(memory, &hook, PooledMemory::CancelPoints::PollsOnly);
+    for (int i = 0; i < 2000; ++i) {
+        memory.deallocate(memory.allocate(64));
+        memory.deallocate(memory.allocate(64 * 1024));
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_THROW(memory.pollInterrupt(), xercesc::OutOfMemoryException);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(memory.Cancelled());
+}
 #endif
 
 }  // namespace
