@@ -217,7 +217,11 @@ TEST_F(SourceViewTest, JumpNearTheEndOfALargeFileReadsOnlyWhatItShows) {
     const int numberWidth = view->meSource->fontMetrics().horizontalAdvance(QString::number(expectedLine));
     EXPECT_GE(view->meSource->viewport()->x(), numberWidth) << "the margin fits the line numbers shown";
     const long grown = ResidentKiB() - before;
-    EXPECT_LT(grown, fileKiB / 10) << "grew by " << grown << " KiB for a file of " << fileKiB << " KiB";
+    // Under the sanitizers every block carries their bookkeeping and a freed
+    // one is held back a while: a tenth of the file is about what that
+    // alone takes, so the bound there is a quarter, still far below the file.
+    const long allowedKiB = fileKiB / (kTimeScale == 1 ? 10 : 4);
+    EXPECT_LT(grown, allowedKiB) << "grew by " << grown << " KiB for a file of " << fileKiB << " KiB";
 }
 
 }  // namespace
