@@ -16,6 +16,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "RunStatus.h"
@@ -50,6 +52,20 @@ std::size_t EntriesIn(const char* folder) {
     return count;
 }
 
+// The files in `folder` that this process holds open. Other descriptors
+// come and go with the toolkit, so a run's
+// files are looked for by name.
+std::vector<std::string> OpenFilesIn(const std::filesystem::path& folder) {
+    const std::string prefix = std::filesystem::weakly_canonical(folder).string() + "/";
+    std::vector<std::string> open;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && target.starts_with(prefix)) open.push_back(target);
+    }
+    return open;
+}
+
 // What a timer set before the click saw while the run went on.
 struct SeenDuringRun {
     int ticks = 0;
@@ -58,6 +74,7 @@ struct SeenDuringRun {
     QString buttonText;
     QString statusText;
     qint64 cancelledAtMs = -1;
+    std::vector<std::string> openAtCancel;  // files of the test's folder open when it cancelled
 };
 
 class LongRunTest : public WindowTest {
@@ -97,6 +114,7 @@ protected:
             const bool rose = seen.barValues.size() >= 2 && seen.barValues.back() > seen.barValues.front();
             if (seen.ticks >= 5 && rose) {
                 seen.cancelledAtMs = clock.elapsed();
+                seen.openAtCancel = OpenFilesIn(files->path());
                 cancel();
             }
         });
@@ -127,7 +145,6 @@ struct CancelWay {
 class CancelWayTest : public LongRunTest, public ::testing::WithParamInterface<CancelWay> {};
 
 TEST_P(CancelWayTest, EndsTheRunAtOnceWithWhatItFound) {
-    const std::size_t openFiles = EntriesIn("/proc/self/fd");
     const std::size_t threads = EntriesIn("/proc/self/task");
 
     const SeenDuringRun seen = RunAndCancel([&] { GetParam().cancel(window); });
@@ -146,7 +163,8 @@ TEST_P(CancelWayTest, EndsTheRunAtOnceWithWhatItFound) {
     EXPECT_TRUE(report.contains(QStringLiteral("/r/e/@bad")));
     EXPECT_FALSE(report.contains(QStringLiteral("VALID")));
     EXPECT_FALSE(window.statusBar()->isVisible());
-    EXPECT_EQ(EntriesIn("/proc/self/fd"), openFiles) << "the document is closed";
+    EXPECT_EQ(seen.openAtCancel, std::vector{std::filesystem::canonical(document).string()}) << "the run reads it";
+    EXPECT_EQ(OpenFilesIn(files->path()), std::vector<std::string>{}) << "the document and schema are closed";
     // The parser thread frees the run's tables after handing its outcome over.
     QTRY_COMPARE_WITH_TIMEOUT(EntriesIn("/proc/self/task"), threads, static_cast<int>(2000 * kTimeScale));
 
