@@ -393,17 +393,34 @@ void HandlerBridge::DeliverHeldAtStart(const xercesc::Attributes& attributes) {
     const auto undeclared =
         std::find_if(held_.begin(), held_.end(), [](const HeldReport& r) { return IsUndeclared(r.code); });
     if (parentDepth > 0 && !parentWaits && undeclared != held_.end()) {
-        undeclared_.push_back({parentDepth, childStarts_.CurrentIndex(), std::move(*undeclared), path_.Text()});
+        Undeclared waiting{parentDepth, childStarts_.CurrentIndex(), std::move(*undeclared), path_.Text()};
         held_.erase(undeclared);
+        Wait(std::move(waiting));
     }
 #endif
     if (!held_.empty()) DeliverHeld(&attributes);
 }
 
+std::size_t HandlerBridge::WaitingBytes(const Undeclared& waiting) {
+    return sizeof(Undeclared) +
+           sizeof(char16_t) * (waiting.path.size() + waiting.report.message.size() + waiting.report.rejectedName.size());
+}
+
+void HandlerBridge::Wait(Undeclared waiting) {
+    if (!budget_.Take(WaitingBytes(waiting)))
+        throw ParseStop{codes::kMemoryBudget, ToWide(budget_.OverrunText()), false};
+    undeclared_.push_back(std::move(waiting));
+}
+
+HandlerBridge::Undeclared HandlerBridge::StopWaiting(Undeclared waiting) {
+    budget_.Give(WaitingBytes(waiting));
+    return waiting;
+}
+
 // At the end tag of the parent of a child without a declaration: its
 // report goes unless the parent's report of a rejected child names it.
 void HandlerBridge::ResolveUndeclared() {
-    Undeclared waiting = std::move(undeclared_.back());
+    const Undeclared waiting = StopWaiting(std::move(undeclared_.back()));
     undeclared_.pop_back();
     const bool rejected = std::any_of(held_.begin(), held_.end(),
                                       [&](const HeldReport& r) { return r.rejectedChild == waiting.childIndex; });
@@ -414,7 +431,10 @@ void HandlerBridge::ResolveUndeclared() {
 void HandlerBridge::DeliverUndeclared() {
     std::vector<Undeclared> waiting;
     waiting.swap(undeclared_);
-    for (const Undeclared& report : waiting) Deliver(report.report, report.path, nullptr);
+    for (Undeclared& report : waiting) {
+        const Undeclared resolved = StopWaiting(std::move(report));
+        Deliver(resolved.report, resolved.path, nullptr);
+    }
 }
 
 bool HandlerBridge::IsAboutText(HRESULT code) {

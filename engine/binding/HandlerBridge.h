@@ -211,6 +211,11 @@ private:
         HeldReport report;
         std::u16string path;
     };
+    // A waiting report keeps its element's path, as deep as the document:
+    // it counts in the run's budget until it is resolved.
+    static std::size_t WaitingBytes(const Undeclared& waiting);
+    void Wait(Undeclared waiting);
+    Undeclared StopWaiting(Undeclared waiting);
     std::vector<Undeclared> undeclared_;
     bool documentStarted_ = false;
     bool failed_ = false;

@@ -123,6 +123,40 @@ TEST(DanglingReferenceBoundTest, KeepsTheirPlacesWithinTheMemoryLimit) {
     }
 }
 
+// A child without a declaration that its parent's model rejects is told at
+// the parent's end tag: until then its report waits with its path, which is
+// as deep as the document. Thousands of them, nested, wait at once, each
+// with a longer path, and are held to the memory limit too.
+constexpr char kClosedTypeSchema[] = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+<xs:element name="lax"><xs:complexType><xs:sequence>
+  <xs:any processContents="lax" namespace="##other"/>
+</xs:sequence></xs:complexType></xs:element>
+<xs:complexType name="closed"><xs:sequence><xs:element name="v" minOccurs="0"/></xs:sequence></xs:complexType>
+</xs:schema>
+)";
+
+TEST(WaitingReportBoundTest, NestedRejectedChildrenWaitWithinTheMemoryLimit) {
+    OSTREL_NEEDS_OWN_PARSER();
+    ScratchDir dir;
+    dir.Write("closed.xsd", kClosedTypeSchema);
+    constexpr int kPairs = 4'500;
+    std::string document = "<lax xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n<f:x xmlns:f=\"urn:f\">";
+    for (int i = 0; i < kPairs; ++i) document += "<f:u><typed xsi:type=\"closed\">";
+    for (int i = 0; i < kPairs; ++i) document += "</typed></f:u>";
+    dir.Write("doc.xml", document + "</f:x>\n</lax>\n");
+    const ProgramResult result = RunCheck(
+        {"--no-system-catalog", "--format=brief", "--max-memory=64M", "-s", "closed.xsd", "doc.xml"},
+        dir.path().string());
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 2) << result.errors;
+    EXPECT_THAT(result.output,
+                HasSubstr("The document needs more than 64 MiB of memory to check; the limit is 64 MiB"));
+    // The sanitizers' own bookkeeping is not the program's.
+    if (kTimeScale == 1) {
+        EXPECT_LT(result.peakResidentKiB, (64 + 32) * 1024) << result.peakResidentKiB;
+    }
+}
+
 // What is past the bound is told in every format.
 struct FormatCase {
     const char* format;
