@@ -92,6 +92,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // Items that reference IDs, which none declares.
+// A run under --max-memory=64M that stopped at its limit, and a program
+// that stayed near it but for its own code and data.
+void ExpectStoppedAt64MiB(const ProgramResult& result) {
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 2) << result.errors;
+    EXPECT_THAT(result.output,
+                HasSubstr("The document needs more than 64 MiB of memory to check; the limit is 64 MiB"));
+    // The sanitizers' own bookkeeping is not the program's.
+    if (kTimeScale == 1) {
+        EXPECT_LT(result.peakResidentKiB, (64 + 32) * 1024) << result.peakResidentKiB;
+    }
+}
+
 constexpr char kReferenceSchema[] = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
 <xs:element name="ids"><xs:complexType><xs:sequence>
   <xs:element name="item" maxOccurs="unbounded"><xs:complexType>
@@ -113,14 +126,7 @@ TEST(DanglingReferenceBoundTest, KeepsTheirPlacesWithinTheMemoryLimit) {
     dir.Write("doc.xml", document + "</ids>\n");
     const ProgramResult result = RunCheck(
         {"--no-system-catalog", "--format=brief", "--max-memory=64M", "-s", "ids.xsd", "doc.xml"}, dir.path().string());
-    EXPECT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 2) << result.errors;
-    EXPECT_THAT(result.output,
-                HasSubstr("The document needs more than 64 MiB of memory to check; the limit is 64 MiB"));
-    // The sanitizers' own bookkeeping is not the program's.
-    if (kTimeScale == 1) {
-        EXPECT_LT(result.peakResidentKiB, (64 + 32) * 1024) << result.peakResidentKiB;
-    }
+    ExpectStoppedAt64MiB(result);
 }
 
 // A child without a declaration that its parent's model rejects is told at
@@ -147,14 +153,7 @@ TEST(WaitingReportBoundTest, NestedRejectedChildrenWaitWithinTheMemoryLimit) {
     const ProgramResult result = RunCheck(
         {"--no-system-catalog", "--format=brief", "--max-memory=64M", "-s", "closed.xsd", "doc.xml"},
         dir.path().string());
-    EXPECT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 2) << result.errors;
-    EXPECT_THAT(result.output,
-                HasSubstr("The document needs more than 64 MiB of memory to check; the limit is 64 MiB"));
-    // The sanitizers' own bookkeeping is not the program's.
-    if (kTimeScale == 1) {
-        EXPECT_LT(result.peakResidentKiB, (64 + 32) * 1024) << result.peakResidentKiB;
-    }
+    ExpectStoppedAt64MiB(result);
 }
 
 // What is past the bound is told in every format.
