@@ -48,8 +48,13 @@ std::vector<Worker> StartWorkers(unsigned count, const std::vector<InputFile>& f
 Tally RunBatch(const std::vector<InputFile>& files, const BatchSettings& settings) {
     ResultBoard board(files.size());
     std::atomic<std::size_t> nextFile{0};
-    const auto workerCount = static_cast<unsigned>(std::min<std::size_t>(settings.jobs, files.size()));
-    std::vector<Worker> workers = StartWorkers(workerCount, files, settings, nextFile, board);
+    std::vector<Worker> workers;
+    // One file is checked by this thread itself: a worker would cost more
+    // than a small file's whole check, and there is no progress to show.
+    if (files.size() == 1) RunOnLargeStack([&] { Work(files, settings, nextFile, board); });
+    else
+        workers = StartWorkers(static_cast<unsigned>(std::min<std::size_t>(settings.jobs, files.size())), files,
+                               settings, nextFile, board);
 
     OutcomePrinter printer(settings.format, files.size());
     Tally tally;

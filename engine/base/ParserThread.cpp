@@ -2,8 +2,10 @@
 
 #include <pthread.h>
 #include <sys/mman.h>
+#include <ucontext.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <system_error>
 
 namespace ostrel {
@@ -14,18 +16,18 @@ namespace {
 // page, so that one large frame cannot step over it.
 constexpr std::size_t kGuardBytes = std::size_t{64} << 10;
 
-// The memory of one large stack, mapped for its thread and unmapped after
-// it. MAP_NORESERVE: the system counts only the pages the parse touches
-// against its memory commitments, not the whole reservation; the thread
-// library's own stacks of this size are counted in full, 512 MiB for each
-// worker whatever it parses.
+// The memory of one large stack, mapped for the work that runs on it and
+// unmapped after it. MAP_NORESERVE: the system counts only the pages the
+// parse touches against its memory commitments, not the whole reservation;
+// the thread library's own stacks of this size are counted in full, 512 MiB
+// for each worker whatever it parses.
 class StackMemory {
 public:
     StackMemory() {
         void* start = ::mmap(nullptr, kGuardBytes + kParserStackBytes, PROT_READ | PROT_WRITE,
                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
         if (start == MAP_FAILED) return;
-        start_ = static_cast<char*>(start);
+        start_ = static_cast<std::byte*>(start);
         if (::mprotect(start_, kGuardBytes, PROT_NONE) != 0) Release();
     }
     ~StackMemory() { Release(); }
@@ -37,11 +39,14 @@ public:
         if (!start_) return ENOMEM;
         pthread_attr_t attributes;
         if (pthread_attr_init(&attributes) != 0) return ENOMEM;
-        int status = pthread_attr_setstack(&attributes, start_ + kGuardBytes, kParserStackBytes);
+        int status = pthread_attr_setstack(&attributes, Base(), kParserStackBytes);
         if (status == 0) status = pthread_create(&thread, &attributes, routine, argument);
         pthread_attr_destroy(&attributes);
         return status;
     }
+
+    // Where the usable stack begins (its lowest address), or null.
+    std::byte* Base() const { return start_ ? start_ + kGuardBytes : nullptr; }
 
 private:
     void Release() {
@@ -49,38 +54,64 @@ private:
         start_ = nullptr;
     }
 
-    char* start_ = nullptr;
+    std::byte* start_ = nullptr;
 };
 
-// Set on the threads started here: their stacks are known to be large
-// enough without asking the thread library, which costs a system call.
+// Set while work runs on a large stack: on the threads started here, and
+// in RunOnLargeStack.
 thread_local bool onLargeStack = false;
 
 struct Job {
-    const std::function<void()>* work;
+    const std::function<void()>* work = nullptr;
     std::exception_ptr failure;
 };
 
-void* RunJob(void* argument) {
-    auto* job = static_cast<Job*>(argument);
-    onLargeStack = true;
+void RunJob(Job& job) {
     try {
-        (*job->work)();
+        (*job.work)();
     } catch (...) {
-        job->failure = std::current_exception();
+        job.failure = std::current_exception();
     }
+}
+
+// The calling thread switched to the large stack and back. Cheaper than a
+// thread of its own: no thread start, no heap arena of its own, and no
+// flushes on other processors at each change of the memory map.
+struct StackSwitch {
+    Job* job = nullptr;
+    ucontext_t caller{};
+    ucontext_t callee{};
+};
+
+thread_local StackSwitch* currentSwitch = nullptr;
+
+void RunSwitchedJob() { RunJob(*currentSwitch->job); }
+
+// False, having run nothing, when the thread cannot switch.
+bool SwitchAndRun(Job& job, std::byte* stack, std::size_t bytes) {
+    StackSwitch change{&job};
+    if (getcontext(&change.callee) != 0) return false;
+    change.callee.uc_stack.ss_sp = stack;
+    change.callee.uc_stack.ss_size = bytes;
+    change.callee.uc_link = &change.caller;
+    makecontext(&change.callee, RunSwitchedJob, 0);
+    currentSwitch = &change;
+    const bool switched = swapcontext(&change.caller, &change.callee) == 0;
+    currentSwitch = nullptr;
+    return switched;
+}
+
+void* RunJobOnThread(void* argument) {
+    onLargeStack = true;
+    RunJob(*static_cast<Job*>(argument));
     return nullptr;
 }
 
-// The stack size of the calling thread, or 0 when it cannot be told.
-std::size_t CurrentStackBytes() {
-    pthread_attr_t attributes;
-    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
-    void* base = nullptr;
-    std::size_t size = 0;
-    pthread_attr_getstack(&attributes, &base, &size);
-    pthread_attr_destroy(&attributes);
-    return size;
+bool RunOnThread(Job& job, const StackMemory& stack) {
+    pthread_t thread;
+    if (stack.Start(thread, RunJobOnThread, &job) != 0) return false;
+    pthread_join(thread, nullptr);
+    return true;
 }
 
 void* RunThreadWork(void* argument) {
@@ -95,22 +126,23 @@ void* RunThreadWork(void* argument) {
 
 }  // namespace
 
-void RunOnParserThread(const std::function<void()>& work) {
-    // A thread that already has the stack (a batch worker) runs it itself:
-    // starting a thread costs more than a small document's whole parse.
-    if (onLargeStack || CurrentStackBytes() >= kParserStackBytes) {
+void RunOnLargeStack(const std::function<void()>& work) {
+    if (onLargeStack) {
         work();
         return;
     }
     const StackMemory stack;
     Job job{&work, nullptr};
-    pthread_t thread;
-    if (stack.Start(thread, RunJob, &job) != 0) {
-        // No thread to be had (a process at its limits): run here instead.
-        work();
-        return;
+    bool ran = false;
+    if constexpr (kLargeStackInCallingThread) {
+        onLargeStack = true;
+        ran = stack.Base() && SwitchAndRun(job, stack.Base(), kParserStackBytes);
+        onLargeStack = false;
+    } else {
+        ran = RunOnThread(job, stack);
     }
-    pthread_join(thread, nullptr);
+    // No stack or thread to be had (a process at its limits): run here.
+    if (!ran) work();
     if (job.failure) std::rethrow_exception(job.failure);
 }
 

@@ -1,4 +1,4 @@
-// Runs a piece of work on a thread with a large stack and waits for it.
+// Runs a piece of work on a large stack and waits for it.
 // The parser builds its content models recursively, one level per particle:
 // a schema with tens of thousands of alternatives in one group needs far
 // more stack than a thread gets by default and would crash the program.
@@ -15,10 +15,26 @@ namespace ostrel {
 
 inline constexpr std::size_t kParserStackBytes = std::size_t{512} << 20;
 
-// Calls `work` on a thread with a stack of kParserStackBytes and returns
-// when it has finished; an exception it throws is thrown again here. A
-// calling thread whose own stack is that large runs `work` itself.
-void RunOnParserThread(const std::function<void()>& work);
+// Whether RunOnLargeStack switches the calling thread to the large stack.
+// The address sanitizer follows such a switch only in part and warns at the
+// first one, so under it the work runs on a thread of its own instead.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kLargeStackInCallingThread = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kLargeStackInCallingThread = false;
+#else
+inline constexpr bool kLargeStackInCallingThread = true;
+#endif
+#else
+inline constexpr bool kLargeStackInCallingThread = true;
+#endif
+
+// Calls `work` on a stack of kParserStackBytes (in the calling thread
+// where kLargeStackInCallingThread) and returns when it has finished; an
+// exception it throws is thrown again here. Work called from such work, or
+// on a ParserThread, stays on the stack it is on.
+void RunOnLargeStack(const std::function<void()>& work);
 
 // A thread with a stack of kParserStackBytes running `work`, joined when
 // this goes; for threads that parse many documents. Throws

@@ -204,7 +204,7 @@ HRESULT SAXXMLReader60::Parse(const std::string& location) {
                                       PooledMemory::CancelPoints::PollsOnly);
         if ((schemaCharge && !schemaCharge->Charged()) || !parserCharge.Charged())
             stop = ParseStop{codes::kMemoryBudget, ToWide(budget.OverrunText())};
-        else RunOnParserThread([&] { stop = RunParse(parser, input, bridge, budget); });
+        else RunOnLargeStack([&] { stop = RunParse(parser, input, bridge, budget); });
     }
     parser.Attach(bridge, nullptr);
     if (cache && stop && (stop->code == codes::kMemoryBudget || stop->code == codes::kOutOfMemory))

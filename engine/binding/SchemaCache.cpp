@@ -134,7 +134,7 @@ HRESULT XMLSchemaCache60::Add(WideView namespaceURI, const std::string& location
     std::vector<SchemaSource> sources;
     for (const Entry& entry : next) sources.push_back(entry.source);
     SchemaLoadResult loaded;
-    RunOnParserThread([&] { loaded = LoadSchemas(sources, catalogs_.get(), &fetching_, memoryLimit_); });
+    RunOnLargeStack([&] { loaded = LoadSchemas(sources, catalogs_.get(), &fetching_, memoryLimit_); });
     skipped_ = loaded.skipped;
     errors_ = loaded.errors;
     if (!loaded.pool) {

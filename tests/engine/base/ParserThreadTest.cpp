@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <thread>
 
@@ -22,11 +23,30 @@ std::size_t Descend(std::size_t depth) {
 // large one.
 constexpr std::size_t kDeepFrames = 64 * 1024;
 
-TEST(ParserThreadTest, RunsOnAnotherThreadAndPassesFailuresBack) {
+// Where a frame of the caller lies.
+std::uintptr_t StackSpot() {
+    volatile char here = 0;
+    return reinterpret_cast<std::uintptr_t>(&here);
+}
+
+std::uintptr_t Distance(std::uintptr_t a, std::uintptr_t b) { return a > b ? a - b : b - a; }
+
+TEST(ParserThreadTest, RunsOnAnotherStackAndPassesFailuresBack) {
     std::thread::id ranOn;
-    RunOnParserThread([&] { ranOn = std::this_thread::get_id(); });
-    EXPECT_NE(ranOn, std::this_thread::get_id());
-    EXPECT_THROW(RunOnParserThread([] { throw std::runtime_error("inside"); }), std::runtime_error);
+    std::uintptr_t inner = 0;
+    std::uintptr_t nested = 0;
+    RunOnLargeStack([&] {
+        ranOn = std::this_thread::get_id();
+        inner = StackSpot();
+        RunOnLargeStack([&] { nested = StackSpot(); });  // stays where it is
+    });
+    EXPECT_EQ(ranOn == std::this_thread::get_id(), kLargeStackInCallingThread);
+    EXPECT_GT(Distance(inner, StackSpot()), std::size_t{8} << 20);
+    EXPECT_LT(Distance(nested, inner), std::size_t{64} << 10);
+    EXPECT_THROW(RunOnLargeStack([] { throw std::runtime_error("inside"); }), std::runtime_error);
+    std::size_t after = 0;  // the caller's stack is whole after a throw
+    RunOnLargeStack([&] { after = Descend(16); });
+    EXPECT_NE(after, 0u);
 }
 
 TEST(ParserThreadTest, ThreadWithALargeStackRunsTheWorkItself) {
@@ -35,7 +55,7 @@ TEST(ParserThreadTest, ThreadWithALargeStackRunsTheWorkItself) {
         ParserThread worker([&] {
             const auto self = std::this_thread::get_id();
             std::thread::id ranOn;
-            RunOnParserThread([&] { ranOn = std::this_thread::get_id(); });
+            RunOnLargeStack([&] { ranOn = std::this_thread::get_id(); });
             inline_ = ranOn == self;
         });
     }
@@ -44,7 +64,10 @@ TEST(ParserThreadTest, ThreadWithALargeStackRunsTheWorkItself) {
 
 TEST(ParserThreadTest, DeepWorkFitsOnBothKindsOfLargeStack) {
     std::size_t once = 0;
-    RunOnParserThread([&] { once = Descend(kDeepFrames); });
+    RunOnLargeStack([&] { once = Descend(kDeepFrames); });
+    std::size_t fromAThread = 0;  // a thread of the default size, as a window's worker
+    std::thread([&] { RunOnLargeStack([&] { fromAThread = Descend(kDeepFrames); }); }).join();
+    EXPECT_EQ(fromAThread, once);
     std::size_t worker = 0;
     {
         ParserThread thread([&] { worker = Descend(kDeepFrames); });
