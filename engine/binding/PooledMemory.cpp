@@ -1,5 +1,6 @@
 #include "PooledMemory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -114,9 +115,10 @@ void* PooledMemory::TakeNewSmall(std::size_t sizeClass) {
     const std::size_t bytes = sizeClass * kGrain;
     Run& run = runs_[sizeClass];
     if (run.left < bytes) {
-        const std::size_t runBytes = kRunBytes / bytes * bytes;
+        const std::size_t runBytes = std::max(run.nextBytes / bytes, std::size_t{1}) * bytes;
         run.cursor = Carve(runBytes);  // may throw: the run is left as it was
         run.left = runBytes;
+        run.nextBytes = std::min(run.nextBytes * 2, kRunBytes);
     }
     void* chunk = run.cursor;
     run.cursor += bytes;

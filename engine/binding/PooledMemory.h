@@ -96,12 +96,17 @@ private:
     [[gnu::noinline]] void AskCancel();
     std::byte* Carve(std::size_t bytes);
 
-    // The part of a slab that new blocks of one size are carved from.
+    // The part of a slab that new blocks of one size are carved from. A
+    // size's first runs are short and each is twice the one before, up to
+    // kRunBytes: the sizes a small document asks for once or twice then
+    // share pages instead of touching one page each.
+    static constexpr std::size_t kFirstRunBytes = 256;
+    static constexpr std::size_t kRunBytes = 4096;
     struct Run {
         std::byte* cursor = nullptr;
         std::size_t left = 0;
+        std::size_t nextBytes = kFirstRunBytes;
     };
-    static constexpr std::size_t kRunBytes = 4096;
 
     std::array<FreeChunk*, kClasses> free_{};
     std::array<Run, kClasses> runs_{};

@@ -64,16 +64,37 @@ TEST(PooledMemoryTest, SmallBlocksFillingSeveralSlabsStaySeparate) {
 
 // What a grammar's look-ups read together was made together, between
 // blocks of other sizes: fresh blocks of one size lie side by side.
+// Once a size is in use, its fresh blocks follow one another in runs of a
+// page, whatever other sizes are asked for between them.
 TEST(PooledMemoryTest, FreshBlocksOfOneSizeLieTogether) {
     PooledMemory memory;
+    for (int i = 0; i < 64; ++i) {
+        memory.allocate(32);
+        memory.allocate(100);
+        memory.allocate(16);
+    }
     std::vector<std::uintptr_t> sameSize;
     for (int i = 0; i < 32; ++i) {
         sameSize.push_back(reinterpret_cast<std::uintptr_t>(memory.allocate(32)));
         memory.allocate(100);
         memory.allocate(16);
     }
-    const auto [lowest, highest] = std::minmax_element(sameSize.begin(), sameSize.end());
-    EXPECT_LT(*highest - *lowest, 32u * 64u);
+    std::vector<std::uintptr_t> steps;
+    for (std::size_t i = 1; i < sameSize.size(); ++i) steps.push_back(sameSize[i] - sameSize[i - 1]);
+    const std::uintptr_t blockBytes = *std::min_element(steps.begin(), steps.end());
+    EXPECT_LE(blockBytes, 64u);
+    EXPECT_LE(std::count_if(steps.begin(), steps.end(), [&](std::uintptr_t step) { return step != blockBytes; }), 1);
+}
+
+// A small document asks for many sizes a few times each: they share pages
+// rather than touching one page a size.
+TEST(PooledMemoryTest, SizesAskedForOnceSharePages) {
+    PooledMemory memory;
+    std::vector<std::uintptr_t> blocks;
+    for (std::size_t size = 16; size <= 640; size += 16)
+        blocks.push_back(reinterpret_cast<std::uintptr_t>(memory.allocate(size)));
+    const auto [lowest, highest] = std::minmax_element(blocks.begin(), blocks.end());
+    EXPECT_LT(*highest - *lowest, 5u * 4096u);  // a page for each size would be 40
 }
 
 TEST(PooledMemoryTest, ReleasedSmallBlockServesTheNextRequestOfItsSize) {
