@@ -287,7 +287,6 @@ CatalogSet::~CatalogSet() {
 }
 
 std::shared_ptr<const CatalogSet> CatalogSet::Load(const CatalogChoice& choice) {
-    PrepareLibrary();
     std::shared_ptr<CatalogSet> set(new CatalogSet);
     const std::lock_guard lock(LibraryCatalogs());
     for (const std::string& file : choice.files) set->Add(AbsolutePath(file));
@@ -313,6 +312,8 @@ void CatalogSet::LoadPendingSystemCatalog() const {
 void CatalogSet::Add(const std::string& path) const {
     for (const std::string& known : files_)
         if (known == path) return;
+    // Only here: a run that reads no catalog does without libxml2's parser.
+    PrepareLibrary();
     NoteGivenToLibrary(path);
     SuffixEntries suffixes = ReadCatalog(path);
     xmlCatalogPtr catalog = xmlLoadACatalog(path.c_str());
