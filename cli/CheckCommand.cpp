@@ -29,8 +29,10 @@ void Complain(std::string_view message) {
     std::fprintf(stderr, "ostrel-check: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
+// One file needs one worker, without asking the system how many processors it has.
 unsigned JobsFor(const Options& options) {
     if (options.jobs > 0) return options.jobs;
+    if (options.files.size() <= 1) return 1;
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
@@ -81,7 +83,7 @@ int RunCheckCommand(const Options& options) {
             ? std::make_unique<StandardInputCopy>(options.maxMemory > 0 ? options.maxMemory : DefaultMaxMemory())
             : nullptr;
 
-    const ParserLibrary library;
+    const ParserLibrary library(ParserLibrary::Lifetime::Process);
     if (!library.Ready()) {
         Complain("the XML parser library cannot be initialised");
         return kExitFailed;

@@ -7,9 +7,16 @@
 
 class ParserLibrary {
 public:
-    ParserLibrary() : ready_(SUCCEEDED(CoInitialize(nullptr))) {}
+    // Scope: shut down when this object goes. Process: kept to the end of
+    // the process, for a program that ends right after its last document;
+    // the system then takes the library's memory back at once instead of
+    // the library freeing its tables one by one.
+    enum class Lifetime { Scope, Process };
+
+    explicit ParserLibrary(Lifetime lifetime = Lifetime::Scope)
+        : ready_(SUCCEEDED(CoInitialize(nullptr))), lifetime_(lifetime) {}
     ~ParserLibrary() {
-        if (ready_) CoUninitialize();
+        if (ready_ && lifetime_ == Lifetime::Scope) CoUninitialize();
     }
     ParserLibrary(const ParserLibrary&) = delete;
     ParserLibrary& operator=(const ParserLibrary&) = delete;
@@ -18,4 +25,5 @@ public:
 
 private:
     bool ready_;
+    Lifetime lifetime_;
 };
