@@ -114,6 +114,9 @@ struct HostileCase {
     std::vector<std::string> options;
     int exitCode;
     std::vector<std::string> said;  // each in what it prints
+    // Refused by a bound built into the parser from third_party/xerces-c:
+    // the system's library works it through.
+    bool boundOfOurParser = false;
 };
 
 void PrintTo(const HostileCase& hostile, std::ostream* out) { *out << hostile.name; }
@@ -153,7 +156,8 @@ const std::vector<HostileCase>& HostileCases() {
                R"(<xs:sequence><xs:any namespace="urn:a urn:b" processContents="skip" maxOccurs="1000000"/></xs:sequence>)")}},
          {},
          2,
-         {"content model of an anonymous type is too large to check", "268435456 steps"}},
+         {"content model of an anonymous type is too large to check", "268435456 steps"},
+         true},
         {"WildcardListingNamespacesUnbounded",
          {{"main.xsd",
            RootOf(
@@ -175,6 +179,7 @@ class HostileSchemaTest : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileSchemaTest, IsRefusedQuicklyWithItsLimitOrLoads) {
     const HostileCase& hostile = GetParam();
+    if (hostile.boundOfOurParser && !kOwnParser) GTEST_SKIP() << "a bound of the parser built from its source";
     ScratchDir dir;
     for (const auto& [name, content] : hostile.files) dir.Write(name, content);
     ProgramRun run;
