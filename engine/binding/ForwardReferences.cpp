@@ -3,6 +3,7 @@
 #include "ErrorCodes.h"
 #include "MessageText.h"
 #include "ParseStop.h"
+#include "XmlList.h"
 #include "com/WideText.h"
 
 namespace ostrel::binding {
@@ -11,22 +12,6 @@ namespace {
 // What one reference kept takes besides its place's text: its entry in the
 // map, the map's share of buckets, and its entry while unplaced.
 constexpr std::size_t kReferenceBytes = 256;
-
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
-// Calls `each` with the items of a list separated by white space, in
-// order, while it answers true.
-template <class Each>
-void ForEachItem(std::u16string_view list, Each&& each) {
-    std::size_t at = 0;
-    while (at < list.size()) {
-        while (at < list.size() && IsSpace(list[at])) ++at;
-        std::size_t end = at;
-        while (end < list.size() && !IsSpace(list[end])) ++end;
-        if (end > at && !each(list.substr(at, end - at))) return;
-        at = end;
-    }
-}
 
 bool TypedAsReference(const XMLCh* type) {
     const std::u16string_view name = type ? std::u16string_view(type) : std::u16string_view();
@@ -66,7 +51,7 @@ std::vector<const XMLCh*> ForwardReferences::HoldingAttributes(const xercesc::At
         skipFound();
         for (XMLSize_t i = 0; i < attributes.getLength() && next < holding.size(); ++i) {
             if (typedOnly && !TypedAsReference(attributes.getType(i))) continue;
-            ForEachItem(attributes.getValue(i), [&](std::u16string_view item) {
+            ForEachListItem(attributes.getValue(i), [&](std::u16string_view item) {
                 if (item == unplaced_[next].value) {
                     holding[next] = attributes.getQName(i);
                     ++next;

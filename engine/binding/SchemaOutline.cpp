@@ -22,6 +22,7 @@
 #include "PooledMemory.h"
 #include "ReportingParser.h"
 #include "SchemaReferenceTarget.h"
+#include "XmlList.h"
 
 namespace ostrel::binding {
 namespace {
@@ -68,14 +69,11 @@ std::string LocalName(const XMLCh* qualified) {
 // none, "##any" or "##other", which the parser builds as one wildcard.
 std::uint64_t NamespacesListed(const XMLCh* written) {
     if (!written) return 1;
-    constexpr std::u16string_view kBlanks = u" \t\r\n";
-    const std::u16string_view list(written);
     std::set<std::u16string_view> listed;
-    for (std::size_t start = list.find_first_not_of(kBlanks); start != std::u16string_view::npos;) {
-        const std::size_t end = std::min(list.find_first_of(kBlanks, start), list.size());
-        listed.insert(list.substr(start, end - start));
-        start = list.find_first_not_of(kBlanks, end);
-    }
+    ForEachListItem(written, [&](std::u16string_view item) {
+        listed.insert(item);
+        return true;
+    });
     return std::max<std::uint64_t>(listed.size(), 1);
 }
 
