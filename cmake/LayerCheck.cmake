@@ -11,7 +11,8 @@
 # hold it.
 set(rules
   "#include <xercesc/|engine/binding/,tests/engine/binding/,tests/cli/,bench/"
-  "#include <libxml/|engine/catalogs/,engine/base/Locations.cpp"
+  "#include <libxml/|engine/base/LibXml2.h"
+  "#include \"LibXml2\\.h\"|engine/base/LibXml2.cpp,engine/base/Locations.cpp,engine/catalogs/"
   "#include <curl/|engine/fetching/"
   "#include \"(binding|catalogs|fetching|base)/|"
   "#include \"\\.\\./|"

@@ -6,17 +6,19 @@
 #include <memory>
 #include <new>
 
-#include <libxml/uri.h>
-#include <libxml/xmlmemory.h>
+#include "LibXml2.h"
 
 namespace ostrel {
 namespace {
 
 struct LibraryFree {
-    void operator()(void* text) const { xmlFree(text); }
+    void operator()(void* text) const { LibXml2().free(text); }
 };
 using LibraryText = std::unique_ptr<char, LibraryFree>;
-using ParsedUri = std::unique_ptr<xmlURI, decltype(&xmlFreeURI)>;
+struct UriFree {
+    void operator()(xmlURI* uri) const { LibXml2().freeURI(uri); }
+};
+using ParsedUri = std::unique_ptr<xmlURI, UriFree>;
 
 const xmlChar* AsXml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
@@ -39,10 +41,10 @@ constexpr const char* kFileUrlDelimiters = ":/@!$&'()*+,;=";
 // escapes a location holds included.
 std::string Escaped(std::string_view text, const char* kept) {
     const std::string copy(text);
-    return Taken(xmlURIEscapeStr(AsXml(copy.c_str()), AsXml(kept))).get();
+    return Taken(LibXml2().uriEscapeStr(AsXml(copy.c_str()), AsXml(kept))).get();
 }
 
-ParsedUri ParsedAs(const std::string& escaped) { return ParsedUri(xmlParseURI(escaped.c_str()), xmlFreeURI); }
+ParsedUri ParsedAs(const std::string& escaped) { return ParsedUri(LibXml2().parseURI(escaped.c_str())); }
 
 // `location` escaped as libxml2 parses it, or nothing when its parts are
 // not a URI's (a port that is not a number, say).
@@ -57,12 +59,12 @@ std::optional<std::string> EscapedForParser(std::string_view location, const cha
 // Its parts as written; null when it has none.
 ParsedUri Parsed(std::string_view location, const char* kept = kDelimiters) {
     const auto escaped = EscapedForParser(location, kept);
-    return escaped ? ParsedAs(*escaped) : ParsedUri(nullptr, xmlFreeURI);
+    return escaped ? ParsedAs(*escaped) : ParsedUri();
 }
 
 std::string Unescaped(std::string_view text) {
     if (text.empty() || text.size() > INT_MAX) return std::string(text);
-    return Taken(reinterpret_cast<xmlChar*>(xmlURIUnescapeString(text.data(), static_cast<int>(text.size()), nullptr)))
+    return Taken(reinterpret_cast<xmlChar*>(LibXml2().uriUnescapeString(text.data(), static_cast<int>(text.size()), nullptr)))
         .get();
 }
 
@@ -80,7 +82,7 @@ std::string PercentDecoded(std::string_view text) {
 }
 
 // The location the parts make, written as they were.
-std::string Written(xmlURI& uri) { return PercentDecoded(Taken(xmlSaveUri(&uri)).get()); }
+std::string Written(xmlURI& uri) { return PercentDecoded(Taken(LibXml2().saveUri(&uri)).get()); }
 
 bool HasFileScheme(std::string_view location) { return SchemeOf(location) == "file"; }
 
@@ -130,7 +132,7 @@ std::string WithEmptySegmentsMarked(std::string_view path) {
 // nothing of "/..".
 std::string NormalizedPath(std::string_view path) {
     std::string work = WithEmptySegmentsMarked(Escaped(path, "/"));
-    xmlNormalizeURIPath(work.data());
+    LibXml2().normalizeURIPath(work.data());
     work.resize(std::char_traits<char>::length(work.c_str()));
     std::erase(work, kEmptySegment);
     if (!work.starts_with('/')) work.insert(work.begin(), '/');  // ".." never climbs above the root
@@ -138,14 +140,14 @@ std::string NormalizedPath(std::string_view path) {
 }
 
 void ReplacePath(xmlURI& uri, const std::string& path) {
-    xmlFree(uri.path);
-    uri.path = Taken(xmlStrdup(AsXml(path.c_str()))).release();
+    LibXml2().free(uri.path);
+    uri.path = Taken(LibXml2().strDup(AsXml(path.c_str()))).release();
 }
 
 // The URI escaped, its empty segments marked, for xmlBuildURI.
 std::string MarkedForBuilding(xmlURI& uri) {
     if (uri.path) ReplacePath(uri, WithEmptySegmentsMarked(uri.path));
-    return Taken(xmlSaveUri(&uri)).get();
+    return Taken(LibXml2().saveUri(&uri)).get();
 }
 
 std::string WithoutMarks(std::string built) {
@@ -187,7 +189,7 @@ std::string SchemeOf(std::string_view location) {
     const std::size_t colon = location.find(':');
     if (colon == std::string_view::npos) return {};
     const std::string candidate(location.substr(0, colon + 1));
-    const ParsedUri uri(xmlParseURIRaw(candidate.c_str(), 1), xmlFreeURI);
+    const ParsedUri uri(LibXml2().parseURIRaw(candidate.c_str(), 1));
     if (!uri || !uri->scheme) return {};
     std::string scheme(uri->scheme);
     for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -211,7 +213,7 @@ std::optional<std::string> ResolveUrl(std::string_view base, std::string_view re
     if (!to && !reference.starts_with('/')) to = Parsed("./" + std::string(reference));
     if (!from || !to) return std::nullopt;
     const LibraryText built =
-        Taken(xmlBuildURI(AsXml(MarkedForBuilding(*to).c_str()), AsXml(MarkedForBuilding(*from).c_str())));
+        Taken(LibXml2().buildURI(AsXml(MarkedForBuilding(*to).c_str()), AsXml(MarkedForBuilding(*from).c_str())));
     // libxml2 leaves an absolute path ("/a/../b") and a "//host/a/../b" as
     // written, and "%2E%2E" is a ".." too.
     const ParsedUri uri = Parsed(WithoutDotSegments(PercentDecoded(WithoutMarks(built.get()))));

@@ -10,12 +10,7 @@
 #include <sstream>
 #include <utility>
 
-#include <libxml/catalog.h>
-#include <libxml/parser.h>
-#include <libxml/uri.h>
-#include <libxml/xmlIO.h>
-#include <libxml/xmlerror.h>
-
+#include "LibXml2.h"
 #include "Locations.h"
 #include "ReadableFile.h"
 
@@ -35,7 +30,7 @@ void SilentStructured(void*, xmlErrorPtr) {}
 int LocalOnlyMatch(const char* location) { return location && !IsRemoteLocation(location); }
 
 struct LibraryFree {
-    void operator()(xmlChar* text) const { xmlFree(text); }
+    void operator()(xmlChar* text) const { LibXml2().free(text); }
 };
 using LibraryText = std::unique_ptr<xmlChar, LibraryFree>;
 
@@ -63,8 +58,8 @@ std::set<std::string>& PathsGivenToLibrary() {
 
 void NoteGivenToLibrary(const std::string& path) {
     if (!PathsGivenToLibrary().insert(path).second) return;
-    const LibraryText uri(xmlPathToURI(XmlText(path.c_str())));
-    const LibraryText inFolder(uri ? xmlBuildURI(XmlText("a"), uri.get()) : nullptr);
+    const LibraryText uri(LibXml2().pathToURI(XmlText(path.c_str())));
+    const LibraryText inFolder(uri ? LibXml2().buildURI(XmlText("a"), uri.get()) : nullptr);
     if (!inFolder) return;
     std::string written(Text(inFolder.get()));
     written.pop_back();
@@ -126,15 +121,16 @@ std::mutex& LibraryCatalogs() {
 void PrepareLibrary() {
     static std::once_flag once;
     std::call_once(once, [] {
-        xmlInitParser();
-        xmlCleanupInputCallbacks();
-        xmlRegisterInputCallbacks(LocalOnlyMatch, RegularFileOpen, xmlFileRead, xmlFileClose);
-        defaultLoader = xmlGetExternalEntityLoader();
-        xmlSetExternalEntityLoader(LocalOnlyLoader);
-        xmlThrDefSetGenericErrorFunc(nullptr, Silent);
-        xmlSetGenericErrorFunc(nullptr, Silent);
-        xmlThrDefSetStructuredErrorFunc(nullptr, SilentStructured);
-        xmlSetStructuredErrorFunc(nullptr, SilentStructured);
+        const LibXml2Library& xml = LibXml2();
+        xml.initParser();
+        xml.cleanupInputCallbacks();
+        xml.registerInputCallbacks(LocalOnlyMatch, RegularFileOpen, xml.fileRead, xml.fileClose);
+        defaultLoader = xml.getExternalEntityLoader();
+        xml.setExternalEntityLoader(LocalOnlyLoader);
+        xml.thrDefSetGenericErrorFunc(nullptr, Silent);
+        xml.setGenericErrorFunc(nullptr, Silent);
+        xml.thrDefSetStructuredErrorFunc(nullptr, SilentStructured);
+        xml.setStructuredErrorFunc(nullptr, SilentStructured);
     });
 }
 
@@ -161,17 +157,17 @@ bool InCatalogNamespace(const xmlNode& node) {
 }
 
 std::string Attribute(const xmlNode& node, const char* name) {
-    xmlChar* value = xmlGetProp(&node, XmlText(name));
+    xmlChar* value = LibXml2().getProp(&node, XmlText(name));
     std::string text = value ? Text(value) : "";
-    xmlFree(value);
+    LibXml2().free(value);
     return text;
 }
 
 // The target of an entry, made absolute against the entry's xml:base or
 // the catalog's own location.
 std::string Target(xmlDoc& document, const xmlNode& node, const std::string& uri) {
-    const LibraryText base(xmlNodeGetBase(&document, &node));
-    const LibraryText absolute(xmlBuildURI(XmlText(uri.c_str()), base.get()));
+    const LibraryText base(LibXml2().nodeGetBase(&document, &node));
+    const LibraryText absolute(LibXml2().buildURI(XmlText(uri.c_str()), base.get()));
     return absolute ? Text(absolute.get()) : uri;
 }
 
@@ -204,20 +200,20 @@ SuffixEntries ReadCatalog(const std::string& path) {
     OpenFailure failure;
     if (OpenRegularFile(path, failure).descriptor() < 0)
         throw CatalogError("The catalog '" + path + "' cannot be read: " + failure.description);
-    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
+    const LibXml2Library& xml = LibXml2();
+    std::unique_ptr<xmlParserCtxt, decltype(xml.freeParserCtxt)> context(xml.newParserCtxt(), xml.freeParserCtxt);
     if (!context) throw std::bad_alloc();
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(
-        xmlCtxtReadFile(context.get(), path.c_str(), nullptr,
-                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
-        xmlFreeDoc);
+    std::unique_ptr<xmlDoc, decltype(xml.freeDoc)> document(
+        xml.ctxtReadFile(context.get(), path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+        xml.freeDoc);
     if (!document) {
-        const xmlError* error = xmlCtxtGetLastError(context.get());
+        const xmlError* error = xml.ctxtGetLastError(context.get());
         std::ostringstream text;
         text << "The catalog '" << path << "' is not well-formed XML";
         if (error) text << " (line " << error->line << "): " << Trimmed(error->message);
         throw CatalogError(text.str());
     }
-    const xmlNode* root = xmlDocGetRootElement(document.get());
+    const xmlNode* root = xml.docGetRootElement(document.get());
     const bool isCatalog = root && std::strcmp(Text(root->name), "catalog") == 0 && root->ns &&
                            std::strcmp(Text(root->ns->href), kCatalogNamespace) == 0;
     if (!isCatalog)
@@ -269,7 +265,7 @@ std::optional<std::string> InsideItsFolder(std::optional<std::string> answer) {
 
 struct CatalogSet::Catalog {
     Catalog(xmlCatalogPtr c, SuffixEntries s) : catalog(c), suffixes(std::move(s)) {}
-    ~Catalog() { xmlFreeCatalog(catalog); }
+    ~Catalog() { LibXml2().freeCatalog(catalog); }
     Catalog(const Catalog&) = delete;
     Catalog& operator=(const Catalog&) = delete;
     xmlCatalogPtr catalog;
@@ -316,7 +312,7 @@ void CatalogSet::Add(const std::string& path) const {
     PrepareLibrary();
     NoteGivenToLibrary(path);
     SuffixEntries suffixes = ReadCatalog(path);
-    xmlCatalogPtr catalog = xmlLoadACatalog(path.c_str());
+    xmlCatalogPtr catalog = LibXml2().loadACatalog(path.c_str());
     if (!catalog) throw CatalogError("The catalog '" + path + "' cannot be loaded");
     catalogs_.push_back(std::make_unique<Catalog>(catalog, std::move(suffixes)));
     files_.push_back(path);
@@ -328,7 +324,7 @@ std::optional<std::string> CatalogSet::ResolveSystem(std::string_view publicId, 
     const std::lock_guard lock(LibraryCatalogs());
     LoadPendingSystemCatalog();
     for (const auto& entry : catalogs_) {
-        auto found = Taken(xmlACatalogResolve(entry->catalog, publicId.empty() ? nullptr : XmlText(publicText.c_str()),
+        auto found = Taken(LibXml2().aCatalogResolve(entry->catalog, publicId.empty() ? nullptr : XmlText(publicText.c_str()),
                                               systemId.empty() ? nullptr : XmlText(systemText.c_str())));
         if (!found && !systemId.empty()) found = LongestSuffixMatch(entry->suffixes.system, systemText);
         if (found) return InsideItsFolder(std::move(found));
@@ -342,7 +338,7 @@ std::optional<std::string> CatalogSet::ResolveUri(std::string_view uri) const {
     const std::lock_guard lock(LibraryCatalogs());
     LoadPendingSystemCatalog();
     for (const auto& entry : catalogs_) {
-        auto found = Taken(xmlACatalogResolveURI(entry->catalog, XmlText(text.c_str())));
+        auto found = Taken(LibXml2().aCatalogResolveURI(entry->catalog, XmlText(text.c_str())));
         if (!found) found = LongestSuffixMatch(entry->suffixes.uri, text);
         if (found) return InsideItsFolder(std::move(found));
     }

@@ -28,10 +28,11 @@ for file in usr/bin/ostrel usr/bin/ostrel-check usr/share/ostrel/FileMapping.xsd
   grep -qx "\./$file" <<<"$contents" || fail "the package lacks /$file"
 done
 
-# Every library the programs link to directly comes from a declared package.
+# Every library the programs link to directly comes from a declared package,
+# and so does libxml2, which they load when first used.
 depends=$(dpkg-deb --field "$package" Depends)
 declared=$(tr ',' '\n' <<<"$depends" | sed -e 's/^ *//' -e 's/ .*//')
-for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxml2; do
   grep -qxF "$needed" <<<"$declared" || fail "Depends lacks $needed: $depends"
 done
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)

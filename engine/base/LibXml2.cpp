@@ -1,0 +1,78 @@
+#include "LibXml2.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace ostrel {
+namespace {
+
+constexpr const char* kSoname = "libxml2.so.2";
+
+[[noreturn]] void CannotLoad(const std::string& why) {
+    std::fprintf(stderr, "error while loading shared libraries: %s: %s\n", kSoname, why.c_str());
+    std::_Exit(127);
+}
+
+template <class Pointer>
+void Resolve(void* library, const char* name, Pointer& pointer) {
+    pointer = reinterpret_cast<Pointer>(::dlsym(library, name));
+    if (!pointer) CannotLoad(std::string("no symbol ") + name);
+}
+
+LibXml2Library Load() {
+    // RTLD_LOCAL: its names stay out of the process's global scope.
+    void* library = ::dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* why = ::dlerror();
+        CannotLoad(why ? why : "unknown reason");
+    }
+    LibXml2Library t{};
+    Resolve(library, "xmlParseURI", t.parseURI);
+    Resolve(library, "xmlParseURIRaw", t.parseURIRaw);
+    Resolve(library, "xmlFreeURI", t.freeURI);
+    Resolve(library, "xmlSaveUri", t.saveUri);
+    Resolve(library, "xmlBuildURI", t.buildURI);
+    Resolve(library, "xmlNormalizeURIPath", t.normalizeURIPath);
+    Resolve(library, "xmlURIEscapeStr", t.uriEscapeStr);
+    Resolve(library, "xmlURIUnescapeString", t.uriUnescapeString);
+    Resolve(library, "xmlPathToURI", t.pathToURI);
+    Resolve(library, "xmlStrdup", t.strDup);
+    Resolve(library, "xmlFree", t.freeFunction);
+    Resolve(library, "xmlInitParser", t.initParser);
+    Resolve(library, "xmlCleanupInputCallbacks", t.cleanupInputCallbacks);
+    Resolve(library, "xmlRegisterInputCallbacks", t.registerInputCallbacks);
+    Resolve(library, "xmlFileRead", t.fileRead);
+    Resolve(library, "xmlFileClose", t.fileClose);
+    Resolve(library, "xmlGetExternalEntityLoader", t.getExternalEntityLoader);
+    Resolve(library, "xmlSetExternalEntityLoader", t.setExternalEntityLoader);
+    Resolve(library, "xmlThrDefSetGenericErrorFunc", t.thrDefSetGenericErrorFunc);
+    Resolve(library, "xmlSetGenericErrorFunc", t.setGenericErrorFunc);
+    Resolve(library, "xmlThrDefSetStructuredErrorFunc", t.thrDefSetStructuredErrorFunc);
+    Resolve(library, "xmlSetStructuredErrorFunc", t.setStructuredErrorFunc);
+    Resolve(library, "xmlNewParserCtxt", t.newParserCtxt);
+    Resolve(library, "xmlFreeParserCtxt", t.freeParserCtxt);
+    Resolve(library, "xmlCtxtReadFile", t.ctxtReadFile);
+    Resolve(library, "xmlCtxtGetLastError", t.ctxtGetLastError);
+    Resolve(library, "xmlFreeDoc", t.freeDoc);
+    Resolve(library, "xmlDocGetRootElement", t.docGetRootElement);
+    Resolve(library, "xmlGetProp", t.getProp);
+    Resolve(library, "xmlNodeGetBase", t.nodeGetBase);
+    Resolve(library, "xmlLoadACatalog", t.loadACatalog);
+    Resolve(library, "xmlFreeCatalog", t.freeCatalog);
+    Resolve(library, "xmlACatalogResolve", t.aCatalogResolve);
+    Resolve(library, "xmlACatalogResolveURI", t.aCatalogResolveURI);
+    // Never unloaded: its catalogs and handlers are kept for the process.
+    return t;
+}
+
+}  // namespace
+
+const LibXml2Library& LibXml2() {
+    static const LibXml2Library library = Load();
+    return library;
+}
+
+}  // namespace ostrel
