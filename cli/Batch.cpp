@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -16,12 +18,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Held, never destroyed, to the end of the process; reachable all along,
+// so leak checkers do not count them.
+void KeepToExit(std::unique_ptr<FileChecker> checker) {
+    static std::mutex lock;
+    static auto* const kept = new std::vector<std::unique_ptr<FileChecker>>;
+    const std::lock_guard guard(lock);
+    kept->push_back(std::move(checker));
+}
+
 // Each worker takes the next file nobody has taken yet, on its own checker.
 void Work(const std::vector<InputFile>& files, const BatchSettings& settings, std::atomic<std::size_t>& nextFile,
           ResultBoard& board) {
-    FileChecker checker(settings.schemaPaths, settings.catalogs, settings.fetch, settings.format, settings.maxMemory);
+    auto checker = std::make_unique<FileChecker>(settings.schemaPaths, settings.catalogs, settings.fetch,
+                                                 settings.format, settings.maxMemory);
     for (std::size_t index = nextFile++; index < files.size(); index = nextFile++)
-        board.Post(index, checker.Check(files[index]));
+        board.Post(index, checker->Check(files[index]));
+    if (settings.keepCheckersToExit) KeepToExit(std::move(checker));
 }
 
 using Worker = ostrel::ParserThread;
