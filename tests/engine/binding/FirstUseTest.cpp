@@ -153,6 +153,44 @@ TEST(FirstUse, BuiltInTypesCheckTheirPatterns) {
     }
 }
 
+// The integer types are built at start-up from the library's own bounds,
+// which are no longer checked against their bases there: each still holds
+// its bounds, its base's and integer's pattern.
+TEST(FirstUse, BuiltInIntegerTypesKeepTheirBounds) {
+    const PatternedValue rows[] = {
+        {u"byte", u"-128", true},
+        {u"byte", u"127", true},
+        {u"byte", u"128", false},
+        {u"byte", u"-129", false},
+        {u"unsignedByte", u"255", true},
+        {u"unsignedByte", u"256", false},
+        {u"unsignedByte", u"-1", false},
+        {u"short", u"-32769", false},
+        {u"unsignedShort", u"65535", true},
+        {u"int", u"2147483647", true},
+        {u"int", u"2147483648", false},
+        {u"unsignedInt", u"4294967296", false},
+        {u"long", u"-9223372036854775808", true},
+        {u"long", u"9223372036854775808", false},
+        {u"unsignedLong", u"18446744073709551615", true},
+        {u"unsignedLong", u"18446744073709551616", false},
+        {u"nonPositiveInteger", u"0", true},
+        {u"nonPositiveInteger", u"1", false},
+        {u"negativeInteger", u"0", false},
+        {u"negativeInteger", u"-1", true},
+        {u"nonNegativeInteger", u"-1", false},
+        {u"positiveInteger", u"0", false},
+        {u"positiveInteger", u"1", true},
+        {u"short", u"1.5", false},
+        {u"unsignedByte", u"1.", false},
+    };
+    for (const PatternedValue& row : rows) {
+        SCOPED_TRACE(std::string(row.type.begin(), row.type.end()) + " '" +
+                     std::string(row.value.begin(), row.value.end()) + "'");
+        EXPECT_EQ(Accepts(row.type, row.value), row.valid);
+    }
+}
+
 // What a schema model shows of a built-in type: its pattern is one of its
 // facets, as the library made it at start-up before.
 TEST(FirstUse, BuiltInPatternsAreFacetsOfTheirTypes) {
