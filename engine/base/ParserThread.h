@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include "Sanitizers.h"
+
 namespace ostrel {
 
 inline constexpr std::size_t kParserStackBytes = std::size_t{512} << 20;
@@ -18,17 +20,7 @@ inline constexpr std::size_t kParserStackBytes = std::size_t{512} << 20;
 // Whether RunOnLargeStack switches the calling thread to the large stack.
 // The address sanitizer follows such a switch only in part and warns at the
 // first one, so under it the work runs on a thread of its own instead.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kLargeStackInCallingThread = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kLargeStackInCallingThread = false;
-#else
-inline constexpr bool kLargeStackInCallingThread = true;
-#endif
-#else
-inline constexpr bool kLargeStackInCallingThread = true;
-#endif
+inline constexpr bool kLargeStackInCallingThread = !kAddressSanitizer;
 
 // Calls `work` on a stack of kParserStackBytes (in the calling thread
 // where kLargeStackInCallingThread) and returns when it has finished; an

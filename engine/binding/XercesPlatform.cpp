@@ -3,6 +3,9 @@
 #include <mutex>
 
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include "LibraryMemory.h"
 
 namespace ostrel::binding {
 namespace {
@@ -16,11 +19,15 @@ PlatformUse AcquirePlatform() {
         ++platformUsers;
         return PlatformUse::Again;
     }
+    LibraryMemory& memory = LibraryMemory::Instance();
+    memory.BeginInitialisation();
     try {
-        xercesc::XMLPlatformUtils::Initialize();
+        xercesc::XMLPlatformUtils::Initialize(xercesc::XMLUni::fgXercescDefaultLocale, nullptr, nullptr, &memory);
     } catch (...) {
+        memory.EndInitialisation();
         return PlatformUse::Failed;
     }
+    memory.EndInitialisation();
     platformUsers = 1;
     return PlatformUse::First;
 }
