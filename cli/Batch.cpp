@@ -34,7 +34,7 @@ void Work(const std::vector<InputFile>& files, const BatchSettings& settings, st
                                                  settings.format, settings.maxMemory);
     for (std::size_t index = nextFile++; index < files.size(); index = nextFile++)
         board.Post(index, checker->Check(files[index]));
-    if (settings.keepCheckersToExit) KeepToExit(std::move(checker));
+    KeepToExit(std::move(checker));
 }
 
 using Worker = ostrel::ParserThread;

@@ -21,14 +21,12 @@ struct BatchSettings {
     OutputFormat format = OutputFormat::Report;
     unsigned jobs = 1;
     std::uint64_t maxMemory = 0;  // per file; 0: the engine's default
-    // For a command that ends right after its batch: each worker's checker
-    // (its schema, parsers and their memory) is kept to the end of the
-    // process, which takes that memory back at once, instead of being torn
-    // down block by block.
-    bool keepCheckersToExit = false;
 };
 
 // Prints to standard output and standard error; gives the count of verdicts.
+// For a command that ends right after it: each worker's checker (its schema,
+// parsers and their memory) is kept to the end of the process, which takes
+// that memory back at once, instead of being torn down block by block.
 Tally RunBatch(const std::vector<InputFile>& files, const BatchSettings& settings);
 
 }  // namespace ostrel::cli

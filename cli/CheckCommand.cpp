@@ -102,9 +102,8 @@ int RunCheckCommand(const Options& options) {
                        ? kExitValid
                        : kExitFailed;
         const Tally tally =
-            RunBatch(InputFiles(options, standardInput.get()),
-                     {options.schemaPaths, catalogs, FetchChoiceOf(options), options.format, JobsFor(options),
-                      options.maxMemory, /*keepCheckersToExit=*/true});
+            RunBatch(InputFiles(options, standardInput.get()), {options.schemaPaths, catalogs, FetchChoiceOf(options),
+                                                                options.format, JobsFor(options), options.maxMemory});
         return FinishOutput() ? tally.ExitStatus() : kExitFailed;
     } catch (const std::exception& failure) {
         Complain(failure.what());

@@ -12,6 +12,7 @@ namespace {
 constexpr const char* kSoname = "libxml2.so.2";
 
 [[noreturn]] void CannotLoad(const std::string& why) {
+    std::fflush(nullptr);  // what was already printed is kept
     std::fprintf(stderr, "error while loading shared libraries: %s: %s\n", kSoname, why.c_str());
     std::_Exit(127);
 }
@@ -64,6 +65,9 @@ LibXml2Library Load() {
     Resolve(library, "xmlFreeCatalog", t.freeCatalog);
     Resolve(library, "xmlACatalogResolve", t.aCatalogResolve);
     Resolve(library, "xmlACatalogResolveURI", t.aCatalogResolveURI);
+    // Initialised here, once and before any thread uses it: its URI
+    // functions may first be called by several workers at once.
+    t.initParser();
     // Never unloaded: its catalogs and handlers are kept for the process.
     return t;
 }

@@ -56,10 +56,15 @@ struct LibXml2Library {
     void free(void* memory) const { (*freeFunction)(memory); }
 };
 
-// The library, loaded once per process, whichever thread asks first, and
-// kept until its end. It is a dependency of the package: where it cannot be
-// loaded, the program ends as it would have at its start had it been
-// linked, with the loader's reason on stderr and status 127.
+// The library, loaded and initialised once per process, whichever thread
+// asks first, and kept until its end. It is a dependency of the package:
+// where it cannot be loaded, the program ends as it would have at its start
+// had it been linked, with the loader's reason on stderr and status 127.
 const LibXml2Library& LibXml2();
+
+// Frees what the library allocated, for its texts held in a unique_ptr.
+struct LibXml2Free {
+    void operator()(void* memory) const { LibXml2().free(memory); }
+};
 
 }  // namespace ostrel

@@ -11,10 +11,7 @@
 namespace ostrel {
 namespace {
 
-struct LibraryFree {
-    void operator()(void* text) const { LibXml2().free(text); }
-};
-using LibraryText = std::unique_ptr<char, LibraryFree>;
+using LibraryText = std::unique_ptr<char, LibXml2Free>;
 struct UriFree {
     void operator()(xmlURI* uri) const { LibXml2().freeURI(uri); }
 };
@@ -64,7 +61,8 @@ ParsedUri Parsed(std::string_view location, const char* kept = kDelimiters) {
 
 std::string Unescaped(std::string_view text) {
     if (text.empty() || text.size() > INT_MAX) return std::string(text);
-    return Taken(reinterpret_cast<xmlChar*>(LibXml2().uriUnescapeString(text.data(), static_cast<int>(text.size()), nullptr)))
+    return Taken(reinterpret_cast<xmlChar*>(
+                     LibXml2().uriUnescapeString(text.data(), static_cast<int>(text.size()), nullptr)))
         .get();
 }
 

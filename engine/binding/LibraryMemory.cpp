@@ -1,5 +1,6 @@
 #include "LibraryMemory.h"
 
+#include <algorithm>
 #include <functional>
 #include <new>
 
@@ -16,7 +17,8 @@ constexpr std::size_t kInitialisationBytes = std::size_t{64} << 10;
 // As the heap aligns what operator new gives.
 constexpr std::size_t kAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
-std::size_t Aligned(std::size_t bytes) { return (bytes + kAlignment - 1) & ~(kAlignment - 1); }
+// At least one step, so that every block has an address of its own.
+std::size_t Aligned(std::size_t bytes) { return std::max((bytes + kAlignment - 1) & ~(kAlignment - 1), kAlignment); }
 
 }  // namespace
 

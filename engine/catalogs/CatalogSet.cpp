@@ -29,10 +29,7 @@ void SilentStructured(void*, xmlErrorPtr) {}
 
 int LocalOnlyMatch(const char* location) { return location && !IsRemoteLocation(location); }
 
-struct LibraryFree {
-    void operator()(xmlChar* text) const { LibXml2().free(text); }
-};
-using LibraryText = std::unique_ptr<xmlChar, LibraryFree>;
+using LibraryText = std::unique_ptr<xmlChar, LibXml2Free>;
 
 // libxml2 takes the path of a catalog as a URI where it can be one ("/a%41/"
 // is "/aA/" to it) and escapes it where it cannot ("/my dir/" becomes
@@ -122,7 +119,6 @@ void PrepareLibrary() {
     static std::once_flag once;
     std::call_once(once, [] {
         const LibXml2Library& xml = LibXml2();
-        xml.initParser();
         xml.cleanupInputCallbacks();
         xml.registerInputCallbacks(LocalOnlyMatch, RegularFileOpen, xml.fileRead, xml.fileClose);
         defaultLoader = xml.getExternalEntityLoader();
@@ -157,10 +153,8 @@ bool InCatalogNamespace(const xmlNode& node) {
 }
 
 std::string Attribute(const xmlNode& node, const char* name) {
-    xmlChar* value = LibXml2().getProp(&node, XmlText(name));
-    std::string text = value ? Text(value) : "";
-    LibXml2().free(value);
-    return text;
+    const LibraryText value(LibXml2().getProp(&node, XmlText(name)));
+    return value ? Text(value.get()) : "";
 }
 
 // The target of an entry, made absolute against the entry's xml:base or
@@ -204,7 +198,8 @@ SuffixEntries ReadCatalog(const std::string& path) {
     std::unique_ptr<xmlParserCtxt, decltype(xml.freeParserCtxt)> context(xml.newParserCtxt(), xml.freeParserCtxt);
     if (!context) throw std::bad_alloc();
     std::unique_ptr<xmlDoc, decltype(xml.freeDoc)> document(
-        xml.ctxtReadFile(context.get(), path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+        xml.ctxtReadFile(context.get(), path.c_str(), nullptr,
+                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
         xml.freeDoc);
     if (!document) {
         const xmlError* error = xml.ctxtGetLastError(context.get());
@@ -324,8 +319,9 @@ std::optional<std::string> CatalogSet::ResolveSystem(std::string_view publicId, 
     const std::lock_guard lock(LibraryCatalogs());
     LoadPendingSystemCatalog();
     for (const auto& entry : catalogs_) {
-        auto found = Taken(LibXml2().aCatalogResolve(entry->catalog, publicId.empty() ? nullptr : XmlText(publicText.c_str()),
-                                              systemId.empty() ? nullptr : XmlText(systemText.c_str())));
+        auto found =
+            Taken(LibXml2().aCatalogResolve(entry->catalog, publicId.empty() ? nullptr : XmlText(publicText.c_str()),
+                                            systemId.empty() ? nullptr : XmlText(systemText.c_str())));
         if (!found && !systemId.empty()) found = LongestSuffixMatch(entry->suffixes.system, systemText);
         if (found) return InsideItsFolder(std::move(found));
     }
