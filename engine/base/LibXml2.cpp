@@ -1,35 +1,19 @@
 #include "LibXml2.h"
 
-#include <dlfcn.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+#include "SharedLibrary.h"
 
 namespace ostrel {
 namespace {
 
 constexpr const char* kSoname = "libxml2.so.2";
 
-[[noreturn]] void CannotLoad(const std::string& why) {
-    std::fflush(nullptr);  // what was already printed is kept
-    std::fprintf(stderr, "error while loading shared libraries: %s: %s\n", kSoname, why.c_str());
-    std::_Exit(127);
-}
-
 template <class Pointer>
 void Resolve(void* library, const char* name, Pointer& pointer) {
-    pointer = reinterpret_cast<Pointer>(::dlsym(library, name));
-    if (!pointer) CannotLoad(std::string("no symbol ") + name);
+    pointer = reinterpret_cast<Pointer>(SharedLibrarySymbol(library, kSoname, name));
 }
 
 LibXml2Library Load() {
-    // RTLD_LOCAL: its names stay out of the process's global scope.
-    void* library = ::dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* why = ::dlerror();
-        CannotLoad(why ? why : "unknown reason");
-    }
+    void* library = OpenSharedLibrary(kSoname);
     LibXml2Library t{};
     Resolve(library, "xmlParseURI", t.parseURI);
     Resolve(library, "xmlParseURIRaw", t.parseURIRaw);
