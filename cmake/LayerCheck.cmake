@@ -14,6 +14,7 @@ set(rules
   "#include <libxml/|engine/base/LibXml2.h"
   "#include \"LibXml2\\.h\"|engine/base/LibXml2.cpp,engine/base/Locations.cpp,engine/catalogs/"
   "#include <curl/|engine/fetching/"
+  "#include <unicode/|engine/binding/IcuOnFirstUse.cpp"
   "#include \"(binding|catalogs|fetching|base)/|"
   "#include \"\\.\\./|"
 )

@@ -73,7 +73,12 @@ ExternalProject_Add(xerces_source
 file(MAKE_DIRECTORY ${folder}/src)
 add_library(ostrel_xerces INTERFACE)
 target_include_directories(ostrel_xerces SYSTEM INTERFACE ${source}/src ${folder}/src)
-target_link_libraries(ostrel_xerces INTERFACE ${archive} ICU::uc Threads::Threads)
+# The parser calls ICU for the encodings it does not read itself and for some
+# pattern classes. An executable whose OSTREL_ICU_ON_FIRST_USE property is
+# set gets ICU opened on the first such call (engine/binding/IcuOnFirstUse.h)
+# instead of linked; the others link it.
+target_link_libraries(ostrel_xerces INTERFACE ${archive} Threads::Threads
+  "$<IF:$<BOOL:$<TARGET_PROPERTY:OSTREL_ICU_ON_FIRST_USE>>,ostrel_icu_on_first_use,ICU::uc>")
 add_dependencies(ostrel_xerces xerces_source)
 add_library(XercesC::XercesC ALIAS ostrel_xerces)
 message(STATUS "Xerces-C++: built from third_party/xerces-c in ${folder}")

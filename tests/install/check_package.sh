@@ -29,12 +29,13 @@ for file in usr/bin/ostrel usr/bin/ostrel-check usr/share/ostrel/FileMapping.xsd
 done
 
 # Every library the programs link to directly comes from a declared package,
-# and so does libxml2, which they load when first used.
+# and so do libxml2 and ICU, which they load when first used.
 depends=$(dpkg-deb --field "$package" Depends)
 declared=$(tr ',' '\n' <<<"$depends" | sed -e 's/^ *//' -e 's/ .*//')
 for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxml2; do
   grep -qxF "$needed" <<<"$declared" || fail "Depends lacks $needed: $depends"
 done
+grep -qx 'libicu[0-9][0-9]*' <<<"$declared" || fail "Depends lacks ICU's library: $depends"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 for program in ui/ostrel cli/ostrel-check; do
   for library in $(readelf -d "$build/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
