@@ -10,29 +10,29 @@
 
 // The names below are ICU's macros: each stands for the versioned name the
 // library exports (ucnv_open_72, ...), which the parser's objects call.
-#define OSTREL_ICU_FUNCTIONS(X)                                                                              \
-    X(UCNV_FROM_U_CALLBACK_STOP)                                                                             \
-    X(UCNV_FROM_U_CALLBACK_SUBSTITUTE)                                                                       \
-    X(u_charType)                                                                                            \
-    X(u_foldCase)                                                                                            \
-    X(u_tolower)                                                                                             \
-    X(u_toupper)                                                                                             \
-    X(ucnv_close)                                                                                            \
-    X(ucnv_fromUChars)                                                                                       \
-    X(ucnv_fromUnicode)                                                                                      \
-    X(ucnv_getMaxCharSize)                                                                                   \
-    X(ucnv_getMinCharSize)                                                                                   \
-    X(ucnv_open)                                                                                             \
-    X(ucnv_openU)                                                                                            \
-    X(ucnv_setFromUCallBack)                                                                                 \
-    X(ucnv_toUChars)                                                                                         \
-    X(ucnv_toUnicode)                                                                                        \
-    X(uset_close)                                                                                            \
-    X(uset_getSerializedRange)                                                                               \
-    X(uset_getSerializedRangeCount)                                                                          \
-    X(uset_getSerializedSet)                                                                                 \
-    X(uset_openPatternOptions)                                                                               \
-    X(uset_serialize)                                                                                        \
+#define OSTREL_ICU_FUNCTIONS(X)        \
+    X(UCNV_FROM_U_CALLBACK_STOP)       \
+    X(UCNV_FROM_U_CALLBACK_SUBSTITUTE) \
+    X(u_charType)                      \
+    X(u_foldCase)                      \
+    X(u_tolower)                       \
+    X(u_toupper)                       \
+    X(ucnv_close)                      \
+    X(ucnv_fromUChars)                 \
+    X(ucnv_fromUnicode)                \
+    X(ucnv_getMaxCharSize)             \
+    X(ucnv_getMinCharSize)             \
+    X(ucnv_open)                       \
+    X(ucnv_openU)                      \
+    X(ucnv_setFromUCallBack)           \
+    X(ucnv_toUChars)                   \
+    X(ucnv_toUnicode)                  \
+    X(uset_close)                      \
+    X(uset_getSerializedRange)         \
+    X(uset_getSerializedRangeCount)    \
+    X(uset_getSerializedSet)           \
+    X(uset_openPatternOptions)         \
+    X(uset_serialize)                  \
     X(uset_setSerializedToOne)
 
 #define OSTREL_TEXT(name) OSTREL_TEXT_OF(name)
@@ -53,7 +53,8 @@ IcuFunctions Load() {
     void* library = OpenSharedLibrary(kSoname);
     IcuFunctions functions{};
 #define OSTREL_ICU_RESOLVE(name) \
-    functions.name = reinterpret_cast<decltype(functions.name)>(SharedLibrarySymbol(library, kSoname, OSTREL_TEXT(name)));
+    functions.name =             \
+        reinterpret_cast<decltype(functions.name)>(SharedLibrarySymbol(library, kSoname, OSTREL_TEXT(name)));
     OSTREL_ICU_FUNCTIONS(OSTREL_ICU_RESOLVE)
 #undef OSTREL_ICU_RESOLVE
     return functions;
@@ -112,8 +113,8 @@ U_CAPI int32_t U_EXPORT2 ucnv_fromUChars(UConverter* converter, char* target, in
 }
 
 U_CAPI void U_EXPORT2 ucnv_fromUnicode(UConverter* converter, char** target, const char* targetLimit,
-                                       const UChar** source, const UChar* sourceLimit, int32_t* offsets,
-                                       UBool flush, UErrorCode* error) {
+                                       const UChar** source, const UChar* sourceLimit, int32_t* offsets, UBool flush,
+                                       UErrorCode* error) {
     Icu().ucnv_fromUnicode(converter, target, targetLimit, source, sourceLimit, offsets, flush, error);
 }
 
@@ -125,9 +126,7 @@ U_CAPI int8_t U_EXPORT2 ucnv_getMinCharSize(const UConverter* converter) {
 }
 
 U_CAPI UConverter* U_EXPORT2 ucnv_open(const char* name, UErrorCode* error) { return Icu().ucnv_open(name, error); }
-U_CAPI UConverter* U_EXPORT2 ucnv_openU(const UChar* name, UErrorCode* error) {
-    return Icu().ucnv_openU(name, error);
-}
+U_CAPI UConverter* U_EXPORT2 ucnv_openU(const UChar* name, UErrorCode* error) { return Icu().ucnv_openU(name, error); }
 
 U_CAPI void U_EXPORT2 ucnv_setFromUCallBack(UConverter* converter, UConverterFromUCallback newAction,
                                             const void* newContext, UConverterFromUCallback* oldAction,
@@ -150,8 +149,7 @@ U_CAPI void U_EXPORT2 ucnv_toUnicode(UConverter* converter, UChar** target, cons
 
 U_CAPI void U_EXPORT2 uset_close(USet* set) { Icu().uset_close(set); }
 
-U_CAPI UBool U_EXPORT2 uset_getSerializedRange(const USerializedSet* set, int32_t index, UChar32* start,
-                                               UChar32* end) {
+U_CAPI UBool U_EXPORT2 uset_getSerializedRange(const USerializedSet* set, int32_t index, UChar32* start, UChar32* end) {
     return Icu().uset_getSerializedRange(set, index, start, end);
 }
 
@@ -172,6 +170,4 @@ U_CAPI int32_t U_EXPORT2 uset_serialize(const USet* set, uint16_t* target, int32
     return Icu().uset_serialize(set, target, capacity, error);
 }
 
-U_CAPI void U_EXPORT2 uset_setSerializedToOne(USerializedSet* set, UChar32 c) {
-    Icu().uset_setSerializedToOne(set, c);
-}
+U_CAPI void U_EXPORT2 uset_setSerializedToOne(USerializedSet* set, UChar32 c) { Icu().uset_setSerializedToOne(set, c); }

@@ -16,6 +16,7 @@
 #include <climits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "IcuOnFirstUse.h"
 #include "TestFiles.h"
@@ -46,7 +47,12 @@ RunOutcome Validate(const std::string& document, const std::string& schema) {
     return ValidateAndReport(reader, document, schema);
 }
 
-// Latin-2 bytes: "Łódź" is valid (a capital, then small letters), "ódź" is not.
+// "Łódź" is valid (a capital, then small letters), "ódź" is not; in UTF-8
+// and in Latin-2 bytes.
+constexpr std::string_view kCityUtf8 = "\xC5\x81\xC3\xB3\x64\xC5\xBA";
+constexpr std::string_view kCityLatin2 = "\xA3\xF3\x64\xBC";
+constexpr std::string_view kLowerCityLatin2 = "\xF3\x64\xBC";
+constexpr std::string_view kLowerCityUtf8 = "\xC3\xB3\x64\xC5\xBA";
 constexpr std::string_view kNameSchema =
     R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
   <xs:element name="name">
@@ -66,17 +72,19 @@ TEST(IcuOnFirstUse, LoadedByTheFirstDocumentThatNeedsIt) {
     const std::string schema = scratch.Write("name.xsd", kNameSchema);
 
     EXPECT_EQ(Validate(Example("valid.xml"), Example("FileMapping.xsd")).Verdict, RunVerdict::Valid);
-    EXPECT_EQ(Validate(scratch.Write("utf8.xml", "<name>\xC5\x81\xC3\xB3" "d\xC5\xBA</name>"), schema).Verdict,
-              RunVerdict::Valid);
+    const std::string utf8 = scratch.Write("utf8.xml", "<name>" + std::string(kCityUtf8) + "</name>");
+    EXPECT_EQ(Validate(utf8, schema).Verdict, RunVerdict::Valid);
     EXPECT_FALSE(IcuLoaded()) << "a run on UTF-8 documents loaded ICU";
 
-    const std::string prologue = "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n";
-    EXPECT_EQ(Validate(scratch.Write("good.xml", prologue + "<name>\xA3\xF3" "d\xBC</name>"), schema).Verdict,
+    const std::string prologue = "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<name>";
+    EXPECT_EQ(Validate(scratch.Write("good.xml", prologue + std::string(kCityLatin2) + "</name>"), schema).Verdict,
               RunVerdict::Valid);
     EXPECT_TRUE(IcuLoaded());
-    const RunOutcome bad = Validate(scratch.Write("bad.xml", prologue + "<name>\xF3" "d\xBC</name>"), schema);
+    const RunOutcome bad =
+        Validate(scratch.Write("bad.xml", prologue + std::string(kLowerCityLatin2) + "</name>"), schema);
     EXPECT_EQ(bad.Verdict, RunVerdict::Invalid);
-    EXPECT_NE(bad.Report.find("value \"\xC3\xB3" "d\xC5\xBA\" does not match"), std::string::npos) << bad.Report;
+    EXPECT_NE(bad.Report.find("value \"" + std::string(kLowerCityUtf8) + "\" does not match"), std::string::npos)
+        << bad.Report;
 }
 
 struct NumberCase {
@@ -96,26 +104,27 @@ TEST_P(ParsedNumbers, ReadAsTheCLibraryReadThem) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FacetValues, ParsedNumbers,
-    ::testing::Values(NumberCase{u"5", 5}, NumberCase{u" \t7\n", 7}, NumberCase{u"+5", 5}, NumberCase{u"-12", -12},
-                      NumberCase{u"0005", 5}, NumberCase{u"-0", 0}, NumberCase{u"\v\f 9", 9},
-                      NumberCase{u"2147483647", INT_MAX}, NumberCase{u"-2147483648", INT_MIN},
-                      NumberCase{u"9223372036854775807", -1}, NumberCase{u"-9223372036854775808", 0},
-                      NumberCase{u"9223372036854775808", std::nullopt},
-                      NumberCase{u"99999999999999999999", std::nullopt}, NumberCase{u"5x", std::nullopt},
-                      NumberCase{u"5 5", std::nullopt}, NumberCase{u"+-5", std::nullopt},
-                      NumberCase{u"-", std::nullopt}, NumberCase{u"", std::nullopt}, NumberCase{u"  ", std::nullopt},
-                      NumberCase{u"\u0661", std::nullopt}, NumberCase{u"0x10", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(FacetValues, ParsedNumbers,
+                         ::testing::Values(NumberCase{u"5", 5}, NumberCase{u" \t7\n", 7}, NumberCase{u"+5", 5},
+                                           NumberCase{u"-12", -12}, NumberCase{u"0005", 5}, NumberCase{u"-0", 0},
+                                           NumberCase{u"\v\f 9", 9}, NumberCase{u"2147483647", INT_MAX},
+                                           NumberCase{u"-2147483648", INT_MIN}, NumberCase{u"9223372036854775807", -1},
+                                           NumberCase{u"-9223372036854775808", 0},
+                                           NumberCase{u"9223372036854775808", std::nullopt},
+                                           NumberCase{u"99999999999999999999", std::nullopt},
+                                           NumberCase{u"5x", std::nullopt}, NumberCase{u"5 5", std::nullopt},
+                                           NumberCase{u"+-5", std::nullopt}, NumberCase{u"-", std::nullopt},
+                                           NumberCase{u"", std::nullopt}, NumberCase{u"  ", std::nullopt},
+                                           NumberCase{u"\u0661", std::nullopt}, NumberCase{u"0x10", std::nullopt}));
 
-TEST(ParsedNumbers, UnsignedRefuseSignsOfMinusAndOverflow) {
+TEST(UnsignedNumbers, RefuseMinusSignsAndOverflow) {
     struct Case {
         const char16_t* text;
         std::optional<unsigned int> value;
     };
-    for (const Case& number : {Case{u"42", 42U}, Case{u"+3", 3U}, Case{u" 7 ", 7U}, Case{u"4294967295", UINT_MAX},
-                               Case{u"-1", std::nullopt}, Case{u"18446744073709551616", std::nullopt},
-                               Case{u"1e3", std::nullopt}, Case{u"", std::nullopt}}) {
+    for (const Case& number :
+         {Case{u"42", 42U}, Case{u"+3", 3U}, Case{u" 7 ", 7U}, Case{u"4294967295", UINT_MAX}, Case{u"-1", std::nullopt},
+          Case{u"18446744073709551616", std::nullopt}, Case{u"1e3", std::nullopt}, Case{u"", std::nullopt}}) {
         unsigned int value = 99;
         const bool read = xc::XMLString::textToBin(number.text, value);
         EXPECT_EQ(read, number.value.has_value()) << std::u16string(number.text).size();
