@@ -11,6 +11,15 @@ namespace ostrel::binding {
 namespace {
 std::mutex platformLock;
 int platformUsers = 0;
+
+bool Initialised(LibraryMemory& memory) {
+    try {
+        xercesc::XMLPlatformUtils::Initialize(xercesc::XMLUni::fgXercescDefaultLocale, nullptr, nullptr, &memory);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 }  // namespace
 
 PlatformUse AcquirePlatform() {
@@ -21,13 +30,9 @@ PlatformUse AcquirePlatform() {
     }
     LibraryMemory& memory = LibraryMemory::Instance();
     memory.BeginInitialisation();
-    try {
-        xercesc::XMLPlatformUtils::Initialize(xercesc::XMLUni::fgXercescDefaultLocale, nullptr, nullptr, &memory);
-    } catch (...) {
-        memory.EndInitialisation();
-        return PlatformUse::Failed;
-    }
+    const bool initialised = Initialised(memory);
     memory.EndInitialisation();
+    if (!initialised) return PlatformUse::Failed;
     platformUsers = 1;
     return PlatformUse::First;
 }
