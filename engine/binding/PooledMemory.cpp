@@ -1,6 +1,7 @@
 #include "PooledMemory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -50,17 +51,25 @@ bool PooledMemory::ChargeTo(MemoryBudget* budget) {
 
 xercesc::MemoryManager* PooledMemory::getExceptionMemoryManager() { return xercesc::XMLPlatformUtils::fgMemoryManager; }
 
+namespace {
+std::atomic<bool> askAtEveryRequest{false};
+}  // namespace
+
+void PooledMemory::AskCancelAtEveryRequest(bool on) { askAtEveryRequest.store(on, std::memory_order_relaxed); }
+
 void PooledMemory::WatchCancel(const std::function<bool()>* cancelRequested, CancelPoints points) {
+    const bool everyRequest = askAtEveryRequest.load(std::memory_order_relaxed);
     cancelRequested_ = cancelRequested && *cancelRequested ? cancelRequested : nullptr;
-    askOnRequests_ = points == CancelPoints::RequestsAndPolls;
-    requestsUntilAsk_ = cancelRequested_ && askOnRequests_ ? kRequestsPerCancelAsk : kNeverAsk;
+    askOnRequests_ = everyRequest || points == CancelPoints::RequestsAndPolls;
+    requestsPerAsk_ = everyRequest ? 1 : kRequestsPerCancelAsk;
+    requestsUntilAsk_ = cancelRequested_ && askOnRequests_ ? requestsPerAsk_ : kNeverAsk;
     cancelled_ = false;
 }
 
 // Fails once, at the first ask after the hook said yes: the parser's
 // clean-up after the failure must be able to take memory again.
 void PooledMemory::AskCancel() {
-    requestsUntilAsk_ = cancelRequested_ && !cancelled_ && askOnRequests_ ? kRequestsPerCancelAsk : kNeverAsk;
+    requestsUntilAsk_ = cancelRequested_ && !cancelled_ && askOnRequests_ ? requestsPerAsk_ : kNeverAsk;
     if (!cancelRequested_ || cancelled_ || !(*cancelRequested_)()) return;
     cancelled_ = true;
     requestsUntilAsk_ = kNeverAsk;
@@ -79,6 +88,7 @@ void* PooledMemory::allocate(XMLSize_t size) {
     if (--requestsUntilAsk_ == 0) [[unlikely]]
         AskCancel();
     constexpr std::size_t kLargestSmall = (kClasses - 1) * kGrain - sizeof(Header);
+    if (kAddressSanitizer && fromHeap_) return TakeFromHeap(size);
     if (size <= kLargestSmall) {
         const std::size_t sizeClass = (size + sizeof(Header) + kGrain - 1) / kGrain;
         FreeChunk* chunk = free_[sizeClass];
@@ -133,6 +143,10 @@ void* PooledMemory::TakeNewSmall(std::size_t sizeClass) {
 // each also asks the cancel hook.
 void* PooledMemory::TakeLarge(std::size_t size) {
     if (cancelRequested_ && askOnRequests_) AskCancel();
+    return TakeFromHeap(size);
+}
+
+void* PooledMemory::TakeFromHeap(std::size_t size) {
     if (size > kMaxBlockBytes) throw xercesc::OutOfMemoryException();
     const std::size_t units = (size + sizeof(Header) + kGrain - 1) / kGrain;
     if (budget_ && !budget_->Take(units * kGrain)) throw xercesc::OutOfMemoryException();

@@ -25,6 +25,9 @@
 // stretches of building a content model that take no memory poll the
 // manager instead, which asks the hook the same way.
 //
+// Under AddressSanitizer every block comes from the heap instead (see
+// Serving), so that the sanitizers see each block the parser takes.
+//
 // One manager per parser or grammar pool, used by one thread at a time.
 #pragma once
 
@@ -38,6 +41,7 @@
 #include <xercesc/framework/MemoryManager.hpp>
 
 #include "MemoryBudget.h"
+#include "Sanitizers.h"
 
 namespace ostrel::binding {
 
@@ -45,7 +49,16 @@ inline constexpr std::size_t kMaxBlockBytes = std::size_t{128} << 20;
 
 class PooledMemory final : public xercesc::MemoryManager {
 public:
-    PooledMemory() = default;
+    // Where blocks come from: small ones carved from slabs, or every one
+    // from the heap. A slab hides from LeakSanitizer a block the parser
+    // never gives back (it is freed with the slab), and from AddressSanitizer
+    // a write past a block's end into the next one; so under the sanitizers
+    // the engine's memories take every block from the heap. Tests of the
+    // pooling itself ask for it by name.
+    enum class Serving { Pooled, Heap };
+    static constexpr Serving kEngineServing = kAddressSanitizer ? Serving::Heap : Serving::Pooled;
+
+    explicit PooledMemory(Serving serving = kEngineServing) : fromHeap_(serving == Serving::Heap) {}
     PooledMemory(const PooledMemory&) = delete;
     PooledMemory& operator=(const PooledMemory&) = delete;
     ~PooledMemory() override;
@@ -78,6 +91,12 @@ public:
     // Whether a request failed because the hook said yes.
     bool Cancelled() const { return cancelled_; }
 
+    // For tests that stop the parser at each of its requests in turn, so
+    // that every point where a request can fail is shown to end the parse
+    // cleanly: while on, a watch begun from then on asks its hook at every
+    // request and poll, whatever points it names. The programs never set it.
+    static void AskCancelAtEveryRequest(bool on);
+
 private:
     // A block's size class is its size with header, in steps of kGrain.
     static constexpr std::size_t kGrain = 16;
@@ -93,6 +112,7 @@ private:
     // Out of line, so that taking a reused block needs no registers saved.
     [[gnu::noinline]] void* TakeNewSmall(std::size_t sizeClass);
     [[gnu::noinline]] void* TakeLarge(std::size_t size);
+    void* TakeFromHeap(std::size_t size);
     [[gnu::noinline]] void AskCancel();
     std::byte* Carve(std::size_t bytes);
 
@@ -115,10 +135,12 @@ private:
     std::size_t left_ = 0;
     std::size_t largeBytes_ = 0;
     MemoryBudget* budget_ = nullptr;
+    bool fromHeap_;
 
     static constexpr std::uint64_t kRequestsPerCancelAsk = 256;
     static constexpr std::uint64_t kNeverAsk = ~std::uint64_t{0};
     const std::function<bool()>* cancelRequested_ = nullptr;
+    std::uint64_t requestsPerAsk_ = kRequestsPerCancelAsk;
     std::uint64_t requestsUntilAsk_ = kNeverAsk;
     bool askOnRequests_ = true;
     bool cancelled_ = false;

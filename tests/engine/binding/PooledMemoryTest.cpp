@@ -5,11 +5,13 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <xercesc/util/OutOfMemoryException.hpp>
 
+#include "LeakCheck.h"
 #include "PooledMemory.h"
 
 namespace ostrel::binding {
@@ -20,7 +22,7 @@ bool AlignedForTheParser(const void* block) { return reinterpret_cast<std::uintp
 // Small, boundary and large sizes each get a block of their own that holds
 // what is written into it while the others are written too.
 TEST(PooledMemoryTest, BlocksOfEverySizeAreSeparateAndWholeUntilReleased) {
-    PooledMemory memory;
+    PooledMemory memory(PooledMemory::Serving::Pooled);
     const std::vector<std::size_t> sizes = {1, 7, 8, 9, 16, 24, 100, 1000, 1015, 1016, 1017, 4096, 1 << 20, 3 << 20};
     std::vector<void*> blocks;
     for (std::size_t i = 0; i < sizes.size(); ++i) {
@@ -42,7 +44,7 @@ TEST(PooledMemoryTest, BlocksOfEverySizeAreSeparateAndWholeUntilReleased) {
 // Enough small blocks of mixed sizes to fill several slabs: none overlaps
 // another, wherever runs and slabs end.
 TEST(PooledMemoryTest, SmallBlocksFillingSeveralSlabsStaySeparate) {
-    PooledMemory memory;
+    PooledMemory memory(PooledMemory::Serving::Pooled);
     const std::vector<std::size_t> sizes = {8, 40, 1016, 24, 500, 40, 120, 1000};
     std::vector<std::pair<unsigned char*, std::size_t>> blocks;
     std::size_t total = 0;
@@ -67,7 +69,7 @@ TEST(PooledMemoryTest, SmallBlocksFillingSeveralSlabsStaySeparate) {
 // Once a size is in use, its fresh blocks follow one another in runs of a
 // page, whatever other sizes are asked for between them.
 TEST(PooledMemoryTest, FreshBlocksOfOneSizeLieTogether) {
-    PooledMemory memory;
+    PooledMemory memory(PooledMemory::Serving::Pooled);
     for (int i = 0; i < 64; ++i) {
         memory.allocate(32);
         memory.allocate(100);
@@ -89,7 +91,7 @@ TEST(PooledMemoryTest, FreshBlocksOfOneSizeLieTogether) {
 // A small document asks for many sizes a few times each: they share pages
 // rather than touching one page a size.
 TEST(PooledMemoryTest, SizesAskedForOnceSharePages) {
-    PooledMemory memory;
+    PooledMemory memory(PooledMemory::Serving::Pooled);
     std::vector<std::uintptr_t> blocks;
     for (std::size_t size = 16; size <= 640; size += 16)
         blocks.push_back(reinterpret_cast<std::uintptr_t>(memory.allocate(size)));
@@ -98,7 +100,7 @@ TEST(PooledMemoryTest, SizesAskedForOnceSharePages) {
 }
 
 TEST(PooledMemoryTest, ReleasedSmallBlockServesTheNextRequestOfItsSize) {
-    PooledMemory memory;
+    PooledMemory memory(PooledMemory::Serving::Pooled);
     void* first = memory.allocate(40);
     void* other = memory.allocate(200);
     memory.deallocate(first);
@@ -108,7 +110,7 @@ TEST(PooledMemoryTest, ReleasedSmallBlockServesTheNextRequestOfItsSize) {
 }
 
 TEST(PooledMemoryTest, LargeBlocksGoBackToTheHeapAtOnce) {
-    PooledMemory memory;
+    PooledMemory memory(PooledMemory::Serving::Pooled);
     void* small = memory.allocate(64);
     const std::size_t slabs = memory.HeldBytes();
     void* large = memory.allocate(8 << 20);
@@ -118,8 +120,24 @@ TEST(PooledMemoryTest, LargeBlocksGoBackToTheHeapAtOnce) {
     memory.deallocate(small);
 }
 
-TEST(PooledMemoryTest, BlockAboveTheBoundIsRefused) {
+// Under the sanitizers the engine's memories take every block from the
+// heap: a small block the parser never gives back is a leak that
+// LeakSanitizer finds, not a chunk freed unseen with its slab. The block is
+// taken on a thread of its own, whose stack and registers are gone when
+// the leak is looked for, and its address is kept only in a disguise.
+TEST(PooledMemoryTest, UnderTheSanitizersABlockNeverGivenBackIsFoundAsALeak) {
+    if (!kAddressSanitizer) GTEST_SKIP() << "only the sanitizer build takes every block from the heap";
+    constexpr std::uintptr_t kDisguise = ~std::uintptr_t{0};
     PooledMemory memory;
+    std::uintptr_t disguised = 0;
+    std::thread([&] { disguised = reinterpret_cast<std::uintptr_t>(memory.allocate(24)) ^ kDisguise; }).join();
+    EXPECT_TRUE(test::LeaksFound());
+    memory.deallocate(reinterpret_cast<void*>(disguised ^ kDisguise));
+    EXPECT_FALSE(test::LeaksFound());
+}
+
+TEST(PooledMemoryTest, BlockAboveTheBoundIsRefused) {
+    PooledMemory memory(PooledMemory::Serving::Pooled);
     EXPECT_THROW(memory.allocate(kMaxBlockBytes + 1), xercesc::OutOfMemoryException);
     // A size near the top of the range must not wrap around to a small one.
     EXPECT_THROW(memory.allocate(std::numeric_limits<XMLSize_t>::max() - 4), xercesc::OutOfMemoryException);
@@ -132,7 +150,7 @@ TEST(PooledMemoryTest, BlockAboveTheBoundIsRefused) {
 // failure can take memory again.
 #if OSTREL_OWN_PARSER
 TEST(PooledMemoryTest, APollAsksTheWatchedCancelHookAndFailsOnce) {
-    PooledMemory memory;
+    PooledMemory memory(PooledMemory::Serving::Pooled);
     int asked = 0;
     bool cancel = false;
     const std::function<bool()> hook = [&] {
@@ -157,7 +175,7 @@ TEST(PooledMemoryTest, APollAsksTheWatchedCancelHookAndFailsOnce) {
 // A document's parse asks the run between its events: its memory asks the
 // hook only at the parser's polls, never for a request, small or large.
 TEST(PooledMemoryTest, AWatchAtPollsOnlyLeavesRequestsAlone) {
-    PooledMemory memory;
+    PooledMemory memory(PooledMemory::Serving::Pooled);
     int asked = 0;
     const std::function<bool()> hook = [&] {
         ++asked;
