@@ -28,6 +28,11 @@ else()
   set(default_folder ${PROJECT_SOURCE_DIR}/build/xerces)
   set(flags "")
 endif()
+# For work on the parser itself: its own compile flags, say
+# "-g -O1 -fsanitize=address -fno-omit-frame-pointer" to see its faults with
+# their lines. Give such a build a folder of its own (OSTREL_XERCES_BUILD_DIR).
+set(OSTREL_XERCES_FLAGS "" CACHE STRING "Extra compile flags for the parser built from its source")
+string(STRIP "${flags} ${OSTREL_XERCES_FLAGS}" flags)
 set(OSTREL_XERCES_BUILD_DIR ${default_folder} CACHE PATH "Where Xerces-C++ is built from its source")
 set(folder ${OSTREL_XERCES_BUILD_DIR})
 set(archive ${folder}/src/libxerces-c.a)
