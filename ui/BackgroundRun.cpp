@@ -67,8 +67,14 @@ RunOutcome BackgroundRun::RunToEnd(TXMLFileReader& reader, RunRequest request) {
     bytesRead_ = 0;
     totalBytes_ = 0;
     clock_.start();
-    request.Hooks.OnProgress = [this](const RunProgress& progress) { Told(progress); };
-    request.Hooks.CancelRequested = [this] { return cancelRequested_.load(std::memory_order_relaxed); };
+    request.Hooks.OnProgress = [this, told = std::move(request.Hooks.OnProgress)](const RunProgress& progress) {
+        Told(progress);
+        if (told) told(progress);
+    };
+    request.Hooks.CancelRequested = [this, asked = std::move(request.Hooks.CancelRequested)] {
+        if (asked && asked()) Cancel();
+        return cancelRequested_.load(std::memory_order_relaxed);
+    };
 
     const auto handover = std::make_shared<Handover>();
     const std::uint64_t run = ++runs_;

@@ -25,10 +25,11 @@ public:
 
     // Runs `request` on `reader` and returns when the run's outcome is
     // there; the calling thread's events are processed meanwhile. A failure
-    // of the run comes back as its failure report. The request's hooks are
-    // replaced by this object's own. The parser thread then frees what the
-    // run left in the reader: the reader is not to be touched, nor
-    // destroyed, before Settle.
+    // of the run comes back as its failure report. The request's own hooks
+    // are kept, on the parser thread: its progress hook is told after this
+    // object, and its cancel hook can stop the run as Cancel does. The
+    // parser thread then frees what the run left in the reader: the reader
+    // is not to be touched, nor destroyed, before Settle.
     RunOutcome RunToEnd(TXMLFileReader& reader, RunRequest request);
     // Waits until the last run's thread has ended.
     void Settle() { thread_.reset(); }

@@ -279,6 +279,7 @@ RunOutcome TOstrelMain::RunInBackground(const std::string& xmlPath, const std::s
     RunRequest request;
     request.DocumentPath = xmlPath;
     request.SchemaPaths.push_back(schemaPath);
+    request.Hooks = ExtraRunHooks;
     // Off at every start: the network is used only when asked for in this session.
     request.Fetch.enabled = miFetchRemoteSchemas1->isChecked();
     ShowRunning(true);

@@ -42,6 +42,11 @@ public:
     // How far a run has come; in the status bar, shown only while a run
     // that lasts is going.
     RunStatus* RunProgressBox;
+    // Hooks each run calls besides the window's own, on the parser thread:
+    // told of the run's progress after the window, and asked for a cancel
+    // besides the Cancel button. Unset in the program; tests hold a run at
+    // a known point of its progress with them, whatever the machine's speed.
+    RunHooks ExtraRunHooks;
 
     // One run on a new reader; gives the report, or an empty text when a
     // path was refused (the user has been told why in a box).

@@ -117,7 +117,7 @@ TEST_F(FetchOptionTest, AllTheFetchesOfASchemaShareOneTimeBound) {
     const ProgramResult result = Check({"--fetch", "--max-fetch-time=2", "--format=gnu", "-s", "slow.xsd", "slow.xml"});
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
-    EXPECT_LT(took, std::chrono::seconds(20));
+    EXPECT_LT(took, std::chrono::seconds(20) * kTimeScale);
     for (const char* name : {"a", "b", "c"})
         EXPECT_THAT(result.output, HasSubstr(std::string("slow.xml: warning: The remote schema document '") +
                                              server.Url(std::string("/slow-") + name + ".xsd") + "'"));

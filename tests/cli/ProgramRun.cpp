@@ -1,4 +1,5 @@
 #include "ProgramRun.h"
+#include "TestFiles.h"
 
 #include <cerrno>
 #include <chrono>
@@ -20,7 +21,10 @@ extern char** environ;
 namespace ostrel::test {
 namespace {
 
-constexpr auto kPatience = std::chrono::seconds(60);
+// Stretched with the sanitizers' slowness, as the tests' own bounds are, and
+// still short of the test's own time limit, so that a hung program is
+// reported as such.
+constexpr auto kPatience = std::chrono::duration<double>(60 * kTimeScale);
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 

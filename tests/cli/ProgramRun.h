@@ -23,7 +23,7 @@ struct ProgramResult {
     long peakResidentKiB = 0;  // of the program (with a launcher: of the launcher, or its largest child)
 };
 
-// Kills the program when it runs longer than a minute.
+// Kills the program when it runs longer than a minute (six in the sanitizer build).
 ProgramResult RunProgram(const ProgramRun& run);
 
 // The same, ostrel-check run by another program (looked up in PATH) given

@@ -8,9 +8,12 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -60,6 +63,30 @@ private:
     std::vector<std::thread> connections_;
     std::thread acceptor_;
     bool stopped_ = false;
+};
+
+// A cancel hook that asks to stop once the server has received a request:
+// the cancel then lands while the transfer waits for its answer, however
+// fast or slow the machine, and its time is noted for the bound that
+// follows it.
+class CancelAtRequest {
+public:
+    explicit CancelAtRequest(const LocalHttpServer& server) : server_(server) {}
+
+    // For the transfer or the run, asked on one thread at a time; this
+    // object must outlive its use.
+    std::function<bool()> Hook() {
+        return [this] {
+            if (!cancelledAt_ && server_.Requests() > 0) cancelledAt_ = std::chrono::steady_clock::now();
+            return cancelledAt_.has_value();
+        };
+    }
+    // When the hook first asked to stop; nothing while it has not.
+    std::optional<std::chrono::steady_clock::time_point> CancelledAt() const { return cancelledAt_; }
+
+private:
+    const LocalHttpServer& server_;
+    std::optional<std::chrono::steady_clock::time_point> cancelledAt_;
 };
 
 }  // namespace ostrel::test

@@ -12,10 +12,14 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -32,8 +36,9 @@ constexpr char kOpenSchema[] =
     "<xs:element name='e' type='xs:string' minOccurs='0' maxOccurs='unbounded'/>"
     "</xs:sequence></xs:complexType></xs:element></xs:schema>";
 
-// Large enough that reading it through takes well over a second in any
-// build: one error first, then many small valid elements.
+// One error first, then many small valid elements: about 5 MB, which the
+// run tells of in many steps, so that it can be held at a quarter and at
+// half of it.
 void WriteLongDocument(const std::string& path) {
     std::ofstream out(path, std::ios::binary);
     out << "<r><e bad='1'/>";
@@ -42,9 +47,47 @@ void WriteLongDocument(const std::string& path) {
         for (int i = 0; i < 10'000; ++i) text += "<e>item</e>\n";
         return text;
     }();
-    for (int i = 0; i < 800; ++i) out << block;
+    for (int i = 0; i < 40; ++i) out << block;
     out << "</r>";
 }
+
+// Holds the window's run on its parser thread until the test, on the
+// window's thread, lets it go on: however fast the machine, the run is
+// still at that point of its progress when the test acts on it.
+class RunHold {
+public:
+    struct Point {
+        RunProgress progress;
+        int number = 0;  // 1 for the run's first hold
+    };
+
+    // Parser thread: waits here until Release. A run the test never
+    // releases goes on after a while, so that the test fails instead of hanging.
+    void HoldAt(const RunProgress& progress) {
+        std::unique_lock locked(lock_);
+        held_ = Point{progress, ++holds_};
+        if (!released_.wait_for(locked, kPatience, [this] { return !held_; })) held_.reset();
+    }
+    // Window thread: where the run is held, if it is.
+    std::optional<Point> Held() const {
+        const std::lock_guard locked(lock_);
+        return held_;
+    }
+    void Release() {
+        {
+            const std::lock_guard locked(lock_);
+            held_.reset();
+        }
+        released_.notify_all();
+    }
+
+private:
+    static constexpr auto kPatience = std::chrono::seconds(30);
+    mutable std::mutex lock_;
+    std::condition_variable released_;
+    std::optional<Point> held_;
+    int holds_ = 0;
+};
 
 std::size_t EntriesIn(const char* folder) {
     std::size_t count = 0;
@@ -74,6 +117,7 @@ struct SeenDuringRun {
     QString buttonText;
     QString statusText;
     qint64 cancelledAtMs = -1;
+    RunProgress heldAt;                     // where the run was when it was cancelled
     std::vector<std::string> openAtCancel;  // files of the test's folder open when it cancelled
 };
 
@@ -97,9 +141,19 @@ protected:
                !window.miFetchRemoteSchemas1->isEnabled();
     }
 
-    // Validates the long document; a timer set before the click watches the
-    // window and, once the bar has been seen rising, cancels with `cancel`.
+    // Validates the long document, held when a quarter of it is read and
+    // again at half of it. A timer set before the click watches the window:
+    // it notes the bar at the first hold and lets the run go on; at the
+    // second, once the bar has risen, it cancels with `cancel`.
     SeenDuringRun RunAndCancel(const std::function<void()>& cancel) {
+        RunHold hold;
+        int holdsPassed = 0;  // parser thread only
+        window.ExtraRunHooks.OnProgress = [&](const RunProgress& told) {
+            if (told.Stage != RunProgress::RunStage::ReadingDocument || holdsPassed == 2) return;
+            if (told.BytesRead * 4 < told.TotalBytes * (holdsPassed + 1)) return;
+            ++holdsPassed;
+            hold.HoldAt(told);
+        };
         SeenDuringRun seen;
         QTimer watch;
         watch.setInterval(50);
@@ -108,20 +162,29 @@ protected:
             ++seen.ticks;
             seen.controlsLocked = seen.controlsLocked && ControlsLocked();
             seen.buttonText = window.bbtValidate->text();
-            if (!window.statusBar()->isVisible()) return;
-            seen.barValues.push_back(window.RunProgressBox->Bar()->value());
-            seen.statusText = window.RunProgressBox->Text()->text();
-            const bool rose = seen.barValues.size() >= 2 && seen.barValues.back() > seen.barValues.front();
-            if (seen.ticks >= 5 && rose) {
-                seen.cancelledAtMs = clock.elapsed();
-                seen.openAtCancel = OpenFilesIn(files->path());
-                cancel();
+            const std::optional<RunHold::Point> held = hold.Held();
+            if (!held || !window.statusBar()->isVisible()) return;
+            const int shown = window.RunProgressBox->Bar()->value();
+            if (held->number == 1) {
+                seen.barValues.push_back(shown);
+                hold.Release();
+                return;
             }
+            // The window shows the second hold's share at its next tick.
+            if (shown <= seen.barValues.front() || seen.ticks < 5) return;
+            seen.barValues.push_back(shown);
+            seen.statusText = window.RunProgressBox->Text()->text();
+            seen.heldAt = held->progress;
+            seen.cancelledAtMs = clock.elapsed();
+            seen.openAtCancel = OpenFilesIn(files->path());
+            cancel();
+            hold.Release();
         });
         watch.start();
         clock.start();
         Validate(Q(document), Q(schema));
         endedAtMs = clock.elapsed();
+        window.ExtraRunHooks = {};
         return seen;
     }
 
@@ -150,6 +213,7 @@ TEST_P(CancelWayTest, EndsTheRunAtOnceWithWhatItFound) {
     const SeenDuringRun seen = RunAndCancel([&] { GetParam().cancel(window); });
 
     ASSERT_GE(seen.cancelledAtMs, 0) << "the run ended before the bar was seen rising";
+    EXPECT_GT(seen.heldAt.TotalBytes, seen.heldAt.BytesRead) << "cancelled while the document was read";
     EXPECT_GE(seen.ticks, 5) << "the event loop kept turning";
     EXPECT_TRUE(seen.controlsLocked) << "nothing that changes the run can be used during it";
     EXPECT_EQ(seen.buttonText, QStringLiteral("Cancel"));
@@ -157,7 +221,8 @@ TEST_P(CancelWayTest, EndsTheRunAtOnceWithWhatItFound) {
     EXPECT_LT(endedAtMs - seen.cancelledAtMs, 100 * kTimeScale) << "from the cancel to the run's end";
 
     const QString report = Shown();
-    EXPECT_TRUE(report.startsWith(Q("Validation of the XML File, " + document + ", was cancelled after ")))
+    EXPECT_TRUE(report.startsWith(Q("Validation of the XML File, " + document + ", was cancelled after " +
+                                    std::to_string(seen.heldAt.BytesRead) + " of ")))
         << report.left(200).toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("; 1 errors found so far:"))) << report.left(200).toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("/r/e/@bad")));
@@ -195,15 +260,28 @@ TEST_F(WindowTest, CancelWhileTheSchemaLoadsEndsTheRunAtOnce) {
     ScratchDir dir;
     const std::string schema = dir.Write("slow.xsd", SlowLoadingSchema(30'000));
     const std::string document = dir.Write("doc.xml", "<r/>");
+    // The load asks for a cancel as it builds the schema, thousands of times
+    // for this one: the run is held in the load at its eighth ask.
+    RunHold hold;
+    bool reading = false;  // parser thread only, as is `asks`
+    int asks = 0;
+    window.ExtraRunHooks.OnProgress = [&](const RunProgress& told) {
+        reading = reading || told.Stage == RunProgress::RunStage::ReadingDocument;
+    };
+    window.ExtraRunHooks.CancelRequested = [&] {
+        if (!reading && ++asks == 8) hold.HoldAt({});
+        return false;
+    };
     QElapsedTimer clock;
     qint64 cancelledAtMs = -1;
     QTimer watch;
     watch.setInterval(50);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!window.Validating() || cancelledAtMs >= 0 || !window.statusBar()->isVisible()) return;
+        if (!window.Validating() || cancelledAtMs >= 0 || !hold.Held() || !window.statusBar()->isVisible()) return;
         if (!window.RunProgressBox->Text()->text().startsWith(QStringLiteral("Loading the schema"))) return;
         cancelledAtMs = clock.elapsed();
         QTest::mouseClick(window.bbtValidate, Qt::LeftButton);
+        hold.Release();
     });
     watch.start();
     clock.start();

@@ -100,18 +100,18 @@ class WindowStartTest : public ::testing::Test {
 protected:
     void Start(const StartFiles& files) {
         window.SetStartFiles(files);
-        QTest::qWait(20);
+        DeliverQueuedEvents();
         EXPECT_TRUE(window.edXMLFile->text().isEmpty() && window.meDetail->toPlainText().isEmpty())
             << "nothing happens before the window shows";
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(20);
+        DeliverQueuedEvents();
     }
     void ShowAgain() {
         window.hide();
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(20);
+        DeliverQueuedEvents();
     }
 
     ModalAnswerer answerer;
@@ -130,10 +130,10 @@ TEST_F(WindowStartTest, NamedFilesAreFilledInFullAndValidatedOnceWhenShown) {
     window.meDetail->clear();
     ShowAgain();
     window.showMinimized();
-    QTest::qWait(20);
+    DeliverQueuedEvents();
     window.showNormal();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(20);
+    DeliverQueuedEvents();
     EXPECT_TRUE(window.meDetail->toPlainText().isEmpty()) << "validated once, not on every show";
 }
 
@@ -179,7 +179,7 @@ TEST_F(ShowAgainTest, ShowingAgainKeepsWhatTheUserTyped) {
 
     window.edXMLSchemaFile->clear();
     window.showMinimized();
-    QTest::qWait(20);
+    DeliverQueuedEvents();
     window.showNormal();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_TRUE(window.edXMLSchemaFile->text().isEmpty()) << "a restored window is not a first show";

@@ -29,6 +29,11 @@ void WindowTest::Validate(const QString& xmlPath, const QString& schemaPath) {
 
 QString WindowTest::Shown() const { return window.meDetail->toPlainText(); }
 
+void DeliverQueuedEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 QString AsShown(const std::string& report) { return Q(report).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 
 std::string ReferenceReport(const std::string& xmlPath, const std::string& schemaPath) {

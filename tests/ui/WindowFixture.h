@@ -32,6 +32,12 @@ protected:
     TOstrelMain window;
 };
 
+// Delivers every event queued so far: what the window queued for itself (the
+// run for the files named at start, which ends before this returns) and
+// what the platform queued (a minimised window's new state). A test that
+// checks that something did not happen looks after this, not after a delay.
+void DeliverQueuedEvents();
+
 // A report as the window's text box gives it back: each CR LF as LF.
 QString AsShown(const std::string& report);
 // The report a fresh reader gives on the same files.

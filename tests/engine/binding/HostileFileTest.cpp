@@ -3,12 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -183,25 +181,31 @@ TEST_F(HostilePathTest, UnreadableFileIsReportedNotRead) {
     EXPECT_THAT(report, HasSubstr("Permission denied"));
 }
 
+// The file grows by a comment each time the run tells how far it has read:
+// growth in the read's own steps, which lands inside the read on any machine.
 TEST_F(HostilePathTest, FileThatGrowsWhileReadGetsAVerdict) {
     std::string doc = "<FileMapping version='1'>";
     for (int i = 0; i < 50000; ++i)
         doc += "<Mapping id='m" + std::to_string(i) + "'><Source>s</Source><Target>t" + std::to_string(i) +
                "</Target></Mapping>";
     const std::string path = dir.Write("growing.xml", doc + "</FileMapping>");
-    std::atomic<bool> stop{false};
-    std::thread writer([&] {
-        std::ofstream out(path, std::ios::app);
-        while (!stop) {
-            out << "<!-- more -->" << std::flush;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    });
+    std::ofstream out(path, std::ios::app);
+    int grownBeforeItsEnd = 0;
+    RunRequest request;
+    request.DocumentPath = path;
+    request.SchemaPaths = {schema};
+    request.Hooks.OnProgress = [&](const RunProgress& told) {
+        if (told.Stage != RunProgress::RunStage::ReadingDocument) return;
+        // The size the read began with: growth before it is reached is growth during the read.
+        if (told.BytesRead < told.TotalBytes) ++grownBeforeItsEnd;
+        out << "<!-- more -->" << std::flush;
+    };
+    TXMLFileReader reader;
+    reader.Silent = true;
     const auto start = Clock::now();
-    const RunOutcome result = RunOnce(path, schema);
-    stop = true;
-    writer.join();
+    const RunOutcome result = ValidateAndReport(reader, request);
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 30 * kTimeScale);
+    EXPECT_GT(grownBeforeItsEnd, 10) << "the file grew while it was read";
     EXPECT_THAT(result.Verdict, AnyOf(RunVerdict::Valid, RunVerdict::Invalid));
 }
 

@@ -4,9 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <functional>
 
+#include "CpuTime.h"
 #include "MessageRecorder.h"
 #include "TestFiles.h"
 #include "ValidationRun.h"
@@ -17,14 +17,6 @@ namespace ostrel::test {
 namespace {
 
 using ::testing::HasSubstr;
-// The bounds below guard against runaway work (a quadratic blow-up, a
-// loop), so they count the processor time this process spends, which other
-// programs on a busy machine do not stretch as they stretch wall time.
-double CpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 const std::string kValidMapping =
     R"(<FileMapping version="1"><Mapping id="a"><Source>s</Source><Target>t</Target></Mapping></FileMapping>)";

@@ -5,11 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "CpuTime.h"
 #include "ParserRig.h"
 #include "TestFiles.h"
 
@@ -133,7 +133,11 @@ TEST_P(ParserScaleTest, AnswersAtOnce) {
     const std::string valid = c.valid ? dir.Write("valid.xml", c.valid()) : "";
     const std::string invalid = c.invalid ? dir.Write("invalid.xml", c.invalid()) : "";
 
-    const auto started = std::chrono::steady_clock::now();
+    // Processor time: the slowest of these takes a tenth of the bound on an
+    // idle machine and a quarter in wall time beside a build, which a slower
+    // and busier one would stretch past it; the blow-ups this guards against
+    // take seconds of processor time whatever else runs.
+    const double started = CpuSeconds();
     ParserRig rig;
     const ParseResult added = rig.AddSchema(schema);
     if (!c.valid) {
@@ -147,7 +151,7 @@ TEST_P(ParserScaleTest, AnswersAtOnce) {
         ASSERT_FALSE(rig.errors->reports.empty());
         EXPECT_THAT(rig.errors->reports.back().message, HasSubstr(c.message));
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::duration<double>(2.0 * kTimeScale));
+    EXPECT_LT(CpuSeconds() - started, 2.0 * kTimeScale);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ParserScaleTest, ::testing::ValuesIn(ScaleCases()),

@@ -179,15 +179,16 @@ TEST_F(RemoteSchemasTest, AFailedFetchFailsTheLoadNamingTheUrlAndWhy) {
 TEST_F(RemoteSchemasTest, ARunCancelledDuringAFetchIsReportedCancelledNotAsABrokenSchema) {
     server.NeverAnswer("/types.xsd");
     const std::string document = Valid();
-    const auto started = std::chrono::steady_clock::now();
     TXMLFileReader reader;
     reader.Silent = true;
     RunRequest request{
         .DocumentPath = document, .ShownName = {}, .SchemaPaths = {Schema()}, .Hooks = {}, .Fetch = Fetching()};
-    request.Hooks.CancelRequested = [&] { return std::chrono::steady_clock::now() - started > 200ms; };
+    CancelAtRequest cancel(server);
+    request.Hooks.CancelRequested = cancel.Hook();
 
     const RunOutcome outcome = ValidateAndReport(reader, request);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s * kTimeScale) << "the transfer was stopped";
+    ASSERT_TRUE(cancel.CancelledAt()) << "the run ended before its fetch reached the server";
+    EXPECT_LT(std::chrono::steady_clock::now() - *cancel.CancelledAt(), 5s * kTimeScale) << "the transfer was stopped";
     EXPECT_TRUE(outcome.Cancelled);
     EXPECT_EQ(outcome.Verdict, RunVerdict::Failed);
     EXPECT_EQ(outcome.Report, "Validation of the XML File, " + document +

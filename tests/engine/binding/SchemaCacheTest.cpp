@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
+#include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "ParserRig.h"
 #include "TestFiles.h"
@@ -12,6 +14,15 @@ namespace ostrel::test {
 namespace {
 
 using ::testing::HasSubstr;
+
+// Writes `content` over the file at `path` and dates it a second after it
+// was last written: the cache tells a changed file by its size and time,
+// and a rewrite within the file system's time step would keep the time.
+void RewriteLater(const ScratchDir& dir, const std::string& path, std::string_view content) {
+    const auto written = std::filesystem::last_write_time(path);
+    dir.Write(std::filesystem::path(path).filename().string(), content);
+    std::filesystem::last_write_time(path, written + std::chrono::seconds(1));
+}
 
 const char kNamespacedMain[] = R"(<?xml version="1.0"?>
 <xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns="urn:ostrel:shop"
@@ -132,8 +143,8 @@ TEST(SchemaCacheTest, AddingAnUnchangedSchemaAgainSkipsTheLoadAndAChangedOneRelo
     std::int32_t length = 0;
     rig.cache->get_length(&length);
     EXPECT_EQ(length, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    dir.Write("s.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='b'/></xs:schema>");
+    RewriteLater(dir, path,
+                 "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='b'/></xs:schema>");
     ASSERT_EQ(rig.AddSchema(path).status, S_OK);
     EXPECT_EQ(rig.Parse(dir.Write("b.xml", "<b/>")).status, S_OK);
 }
@@ -148,8 +159,8 @@ TEST(SchemaCacheTest, AFailedSchemaFailsAgainUntilItChanges) {
     const ParseResult again = rig.AddSchema(path);
     EXPECT_TRUE(FAILED(again.status));
     EXPECT_EQ(again.description, first.description);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    dir.Write("s.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='a'/></xs:schema>");
+    RewriteLater(dir, path,
+                 "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='a'/></xs:schema>");
     EXPECT_EQ(rig.AddSchema(path).status, S_OK);
 }
 

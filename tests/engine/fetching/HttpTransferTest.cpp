@@ -1,6 +1,5 @@
 // One GET within its bounds, against a real server on 127.0.0.1: what
 // arrives, and each way a transfer is refused, with the reason it gives.
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -85,13 +84,12 @@ TEST(HttpTransferTest, ASilentServerTimesOutWithinTheLimit) {
 TEST(HttpTransferTest, CancelStopsATransferThatWouldWaitLong) {
     LocalHttpServer server;
     server.NeverAnswer("/doc");
-    std::atomic<int> asked{0};
-    const std::function<bool()> cancel = [&] { return ++asked > 2; };
-    const auto started = std::chrono::steady_clock::now();
-    const Transfer transfer = HttpGet(server.Url("/doc"), {10'000ms, 60'000ms, 1000}, cancel);
+    CancelAtRequest cancel(server);
+    const Transfer transfer = HttpGet(server.Url("/doc"), {10'000ms, 60'000ms, 1000}, cancel.Hook());
+    ASSERT_TRUE(cancel.CancelledAt()) << "the transfer ended before the server had its request: " << transfer.failure;
+    EXPECT_LT(std::chrono::steady_clock::now() - *cancel.CancelledAt(), 10s * kTimeScale) << "from the cancel";
     EXPECT_FALSE(transfer.ok);
     EXPECT_THAT(transfer.failure, HasSubstr("cancelled"));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s * kTimeScale);
 }
 
 TEST(HttpTransferTest, OnlyWellFormedHttpAndHttpsUrlsAreTried) {
