@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "MessageRecorder.h"
+#include "OccurrenceBounds.h"
 #include "TestFiles.h"
 #include "ValidationRun.h"
 #include "uValidationReport.h"
@@ -325,26 +327,73 @@ TEST_F(ValidateAndReportTest, CancelFoundBetweenEventsStopsTheRun) {
 }
 
 // A cancel while the schema loads ends the run at once, as cancelled,
-// whether it comes while the documents are first measured or while the
-// parser reads the types; the schema is not taken for broken, so the next
-// run loads and uses it.
-class CancelledLoadTest : public ValidateAndReportTest, public ::testing::WithParamInterface<int> {};
+// whether it comes at the run's first ask, while the documents are first
+// measured, while the parser reads the types or at the load's last ask; the
+// schema is not taken for broken, so the next run loads and uses it. The
+// cancel comes at a known point of the load's own work: the load asks the
+// cancel hook as it goes, and the asks of an unstopped load, and of the
+// first measuring alone, are counted first.
+struct LoadCancel {
+    const char* name;
+    // The ask that says yes, from the counts of an unstopped load.
+    std::uint64_t (*askOf)(std::uint64_t measuringAsks, std::uint64_t loadAsks);
+};
+
+class CancelledLoadTest : public ValidateAndReportTest, public ::testing::WithParamInterface<LoadCancel> {
+protected:
+    const std::string schema = dir.Write("slow.xsd", SlowLoadingSchema(12'000));
+    const std::string doc = dir.Write("doc.xml", "<r/>");
+
+    // The asks of the first measuring of the schema's documents.
+    std::uint64_t MeasuringAsks() const {
+        std::uint64_t asks = 0;
+        const std::function<bool()> count = [&] { return ++asks, false; };
+        const std::string path = std::filesystem::canonical(schema).string();
+        EXPECT_FALSE(binding::CheckOccurrenceBounds({{path, schema, {}}}, nullptr, {}, nullptr, &count));
+        return asks;
+    }
+    // The asks of an unstopped run on a fresh reader before it reads the document.
+    std::uint64_t LoadAsks() const {
+        TXMLFileReader counting;
+        counting.Silent = true;
+        std::uint64_t asks = 0;
+        bool reading = false;
+        RunRequest request;
+        request.DocumentPath = doc;
+        request.SchemaPaths = {schema};
+        request.Hooks.OnProgress = [&](const RunProgress& progress) {
+            reading = progress.Stage == RunProgress::RunStage::ReadingDocument;
+        };
+        request.Hooks.CancelRequested = [&] { return asks += reading ? 0 : 1, false; };
+        EXPECT_EQ(ValidateAndReport(counting, request).Verdict, RunVerdict::Valid);
+        return asks;
+    }
+};
 
 TEST_P(CancelledLoadTest, EndsTheRunSoon) {
     using Clock = std::chrono::steady_clock;
-    const std::string schema = dir.Write("slow.xsd", SlowLoadingSchema(12'000));
-    const std::string doc = dir.Write("doc.xml", "<r/>");
+    const std::uint64_t measuringAsks = MeasuringAsks();
+    const std::uint64_t loadAsks = LoadAsks();
+    ASSERT_GE(measuringAsks, 4u) << "the measuring asks as it goes";
+    ASSERT_GE(loadAsks, measuringAsks + 4) << "the parser's reading asks as it goes";
+    const std::uint64_t cancelAtAsk = GetParam().askOf(measuringAsks, loadAsks);
+
     std::vector<RunProgress::RunStage> stages;
+    std::uint64_t asks = 0;
+    std::optional<Clock::time_point> cancelledAt;
     RunRequest request;
     request.DocumentPath = doc;
     request.ShownName = "shown.xml";
     request.SchemaPaths = {schema};
     request.Hooks.OnProgress = [&](const RunProgress& progress) { stages.push_back(progress.Stage); };
-    const Clock::time_point cancelAt = Clock::now() + std::chrono::milliseconds(GetParam());
-    request.Hooks.CancelRequested = [&] { return Clock::now() >= cancelAt; };
+    request.Hooks.CancelRequested = [&] {
+        if (++asks == cancelAtAsk) cancelledAt = Clock::now();
+        return asks >= cancelAtAsk;
+    };
 
     const RunOutcome outcome = ValidateAndReport(reader, request);
-    const auto late = std::chrono::duration<double, std::milli>(Clock::now() - cancelAt).count();
+    ASSERT_TRUE(cancelledAt) << "the run asked " << asks << " times, not " << cancelAtAsk;
+    const auto late = std::chrono::duration<double, std::milli>(Clock::now() - *cancelledAt).count();
     EXPECT_TRUE(outcome.Cancelled) << outcome.Report;
     EXPECT_EQ(outcome.Verdict, RunVerdict::Failed);
     EXPECT_LT(late, 100 * kTimeScale) << "milliseconds from the cancel to the run's end";
@@ -358,15 +407,27 @@ TEST_P(CancelledLoadTest, EndsTheRunSoon) {
     EXPECT_EQ(next.Verdict, RunVerdict::Valid) << next.Report;
 }
 
-// Milliseconds after the start of the run.
-INSTANTIATE_TEST_SUITE_P(CancelAfter, CancelledLoadTest, ::testing::Values(0, 20, 200));
+INSTANTIATE_TEST_SUITE_P(
+    CancelAt, CancelledLoadTest,
+    ::testing::Values(
+        LoadCancel{"TheFirstAsk", [](std::uint64_t, std::uint64_t) -> std::uint64_t { return 1; }},
+        LoadCancel{"WhileTheDocumentsAreMeasured",
+                   [](std::uint64_t measuring, std::uint64_t) -> std::uint64_t { return measuring / 2; }},
+        LoadCancel{"WhileTheParserReadsTheTypes",
+                   [](std::uint64_t measuring, std::uint64_t load) { return measuring + (load - measuring) / 2; }},
+        LoadCancel{"TheLoadsLastAsk", [](std::uint64_t, std::uint64_t load) { return load; }}),
+    [](const ::testing::TestParamInfo<LoadCancel>& info) { return std::string(info.param.name); });
 
 // A value whose pattern keeps about two hundred matches alive at every
 // character takes seconds to match: a cancel during the match ends the run
-// at once, as cancelled, instead of when the match is done.
+// at once, as cancelled, instead of when the match is done. The match asks
+// the cancel hook as it goes (thousands of times for this value), and the
+// events after the document is read through ask it a few times: the
+// hundredth ask after that comes during the match.
 TEST_F(ValidateAndReportTest, CancelDuringALongPatternMatchEndsTheRunSoon) {
     OSTREL_NEEDS_OWN_PARSER();
     using Clock = std::chrono::steady_clock;
+    constexpr int kAskDuringTheMatch = 100;
     const std::string schema = dir.Write("pattern.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
   <xs:element name="v"><xs:simpleType><xs:restriction base="xs:string">
     <xs:pattern value="[a-z]*a[a-z]{200}b"/>
@@ -374,22 +435,28 @@ TEST_F(ValidateAndReportTest, CancelDuringALongPatternMatchEndsTheRunSoon) {
 </xs:schema>)");
     const std::string doc = dir.Write("long.xml", "<v>" + std::string(4'000'000, 'a') + "</v>");
     const auto size = static_cast<std::uint64_t>(std::filesystem::file_size(doc));
-    std::optional<Clock::time_point> cancelAt;
+    std::optional<int> asksSinceRead;
+    std::optional<Clock::time_point> cancelledAt;
     RunRequest request;
     request.DocumentPath = doc;
     request.SchemaPaths = {schema};
-    // Once the whole value is read, the match is what is left to do.
     request.Hooks.OnProgress = [&](const RunProgress& progress) {
-        if (progress.BytesRead == size && !cancelAt) cancelAt = Clock::now() + std::chrono::milliseconds(50);
+        if (progress.BytesRead == size && !asksSinceRead) asksSinceRead = 0;
     };
-    request.Hooks.CancelRequested = [&] { return cancelAt && Clock::now() >= *cancelAt; };
+    request.Hooks.CancelRequested = [&] {
+        if (!asksSinceRead || ++*asksSinceRead < kAskDuringTheMatch) return false;
+        if (!cancelledAt) cancelledAt = Clock::now();
+        return true;
+    };
 
     const RunOutcome outcome = ValidateAndReport(reader, request);
-    ASSERT_TRUE(cancelAt) << "the document was read to its end";
-    const auto late = std::chrono::duration<double, std::milli>(Clock::now() - *cancelAt).count();
+    ASSERT_TRUE(cancelledAt) << "the run asked " << asksSinceRead.value_or(0) << " times after the read";
+    const auto late = std::chrono::duration<double, std::milli>(Clock::now() - *cancelledAt).count();
     EXPECT_TRUE(outcome.Cancelled) << outcome.Report.substr(0, 200);
     EXPECT_EQ(outcome.Verdict, RunVerdict::Failed);
     EXPECT_LT(late, 100 * kTimeScale) << "milliseconds from the cancel to the run's end";
+    ASSERT_TRUE(outcome.Messages);
+    EXPECT_EQ(CountErrors(*outcome.Messages), 0u) << "the match was cut short, not finished";
 }
 
 }  // namespace
