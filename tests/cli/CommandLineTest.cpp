@@ -129,10 +129,11 @@ TEST(CommandLineTest, MaxMemoryBoundsEachFilesCheck) {
     const ProgramResult fits =
         RunCheck({"--max-memory=64M", "--format=brief", "-s", "FileMapping.xsd", "valid.xml"}, fixtures.Folder());
     EXPECT_EQ(fits.exitCode, 0) << fits.errors;
+    // Less than a parser's input buffers alone, however the memory is counted.
     const ProgramResult over = RunCheck(
-        {"--max-memory=1M", "--format=brief", "-s", "FileMapping.xsd", "valid.xml", "invalid.xml"}, fixtures.Folder());
+        {"--max-memory=64K", "--format=brief", "-s", "FileMapping.xsd", "valid.xml", "invalid.xml"}, fixtures.Folder());
     EXPECT_EQ(over.exitCode, 2);
-    EXPECT_NE(over.output.find("the limit is 1 MiB"), std::string::npos) << over.output << over.errors;
+    EXPECT_NE(over.output.find("the limit is 64 KiB"), std::string::npos) << over.output << over.errors;
 }
 
 }  // namespace
