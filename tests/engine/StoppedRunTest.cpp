@@ -113,6 +113,8 @@ protected:
 };
 
 TEST_P(CancelAtEveryAskTest, EndsTheRunCleanly) {
+    // The system's parser keeps what a stop abandons: the fixes are ours.
+    OSTREL_NEEDS_OWN_PARSER();
     const RunOutcome unstopped = ValidateAndReport(*runs.NewReader(), runs.Document(), kSchema);
     ASSERT_NE(unstopped.Verdict, RunVerdict::Failed) << unstopped.Report;
     const std::size_t filesBefore = OpenFiles();
@@ -157,6 +159,7 @@ protected:
 };
 
 TEST_P(StoppedRunTest, TheMemoryLimitAtAnyStepEndsTheRunCleanly) {
+    OSTREL_NEEDS_OWN_PARSER();
     const RunOutcome unstopped = ValidateAndReport(*runs.NewReader(), runs.Document(), kSchema);
     const std::size_t filesBefore = OpenFiles();
     // Up to 8 MiB, by 8 KiB at first, then by an eighth more each step.
