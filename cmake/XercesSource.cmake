@@ -1,11 +1,12 @@
-# Builds Xerces-C++ from its source in third_party/xerces-c as a static
-# library, and makes XercesC::XercesC name it for every target.
+# Builds Xerces-C++ from its source in third_party/xerces-c (upstream's
+# release with our patch series applied, see third_party/README.md) as a
+# static library, and makes XercesC::XercesC name it for every target.
 #
-# The library is built once for the normal and the sanitizer builds: both
-# use one build folder (OSTREL_XERCES_BUILD_DIR, by default build/xerces
-# beside the presets' folders), built in Release and uninstrumented, so the
-# test command compiles the parser once. A fuzzing build gets a folder of its
-# own with the fuzzers' instrumentation, since most of the input handling is
+# The parser is built in the build tree that asks for it (OSTREL_XERCES_BUILD_DIR,
+# by default the folder xerces of that tree), in Release and uninstrumented.
+# The presets of the test command name one folder for both of their builds,
+# so the test command compiles the parser once. A fuzzing build compiles it
+# with the fuzzers' instrumentation, since most of the input handling is
 # inside the parser.
 #
 # Configured as Debian's library is, less the network: no network accessor
@@ -20,12 +21,10 @@ enable_language(C)
 
 set(source ${PROJECT_SOURCE_DIR}/third_party/xerces-c)
 if(OSTREL_FUZZ)
-  set(default_folder ${PROJECT_BINARY_DIR}/xerces)
   # Undefined behaviour in the parser stops the fuzzer as it does in our
   # code: a fault that is only printed is not a finding.
   set(flags "-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer")
 else()
-  set(default_folder ${PROJECT_SOURCE_DIR}/build/xerces)
   set(flags "")
 endif()
 # For work on the parser itself: its own compile flags, say
@@ -33,7 +32,7 @@ endif()
 # their lines. Give such a build a folder of its own (OSTREL_XERCES_BUILD_DIR).
 set(OSTREL_XERCES_FLAGS "" CACHE STRING "Extra compile flags for the parser built from its source")
 string(STRIP "${flags} ${OSTREL_XERCES_FLAGS}" flags)
-set(OSTREL_XERCES_BUILD_DIR ${default_folder} CACHE PATH "Where Xerces-C++ is built from its source")
+set(OSTREL_XERCES_BUILD_DIR ${PROJECT_BINARY_DIR}/xerces CACHE PATH "Where Xerces-C++ is built from its source")
 set(folder ${OSTREL_XERCES_BUILD_DIR})
 set(archive ${folder}/src/libxerces-c.a)
 
