@@ -1,0 +1,161 @@
+// Verdicts on values and on nilled, fixed and CDATA content, each row a
+// document whose verdict XSD 1.0 decides: the row names the rule. All rows
+// are checked by one run of ostrel-check over one schema.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CheckFixtures.h"
+#include "ProgramRun.h"
+
+namespace ostrel::test {
+namespace {
+
+constexpr char kSchema[] = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:simpleType name="price">
+    <xs:restriction base="xs:decimal"><xs:totalDigits value="6"/></xs:restriction>
+  </xs:simpleType>
+  <xs:complexType name="holder">
+    <xs:sequence><xs:element name="e" type="xs:string" minOccurs="0"/></xs:sequence>
+  </xs:complexType>
+  <xs:element name="r">
+    <xs:complexType>
+      <xs:choice maxOccurs="unbounded">
+        <xs:element name="decimal" type="xs:decimal"/>
+        <xs:element name="price" type="price"/>
+        <xs:element name="at"><xs:complexType><xs:attribute name="v" type="xs:decimal"/></xs:complexType></xs:element>
+        <xs:element name="gMonth" type="xs:gMonth"/>
+        <xs:element name="time" type="xs:time"/>
+        <xs:element name="dateTime" type="xs:dateTime"/>
+        <xs:element name="text" type="xs:string" nillable="true"/>
+        <xs:element name="int" type="xs:int" nillable="true"/>
+        <xs:element name="withDefault" type="xs:int" nillable="true" default="5"/>
+        <xs:element name="withFixed" type="xs:int" nillable="true" fixed="5"/>
+        <xs:element name="holder" type="holder" nillable="true"/>
+        <xs:element name="needsChild" nillable="true">
+          <xs:complexType><xs:sequence><xs:element name="e" type="xs:string"/></xs:sequence></xs:complexType>
+        </xs:element>
+        <xs:element name="mixed" nillable="true" fixed="abc">
+          <xs:complexType mixed="true"><xs:sequence/></xs:complexType>
+        </xs:element>
+        <xs:element name="empty"><xs:complexType/></xs:element>
+      </xs:choice>
+    </xs:complexType>
+  </xs:element>
+</xs:schema>
+)";
+
+struct VerdictRow {
+    const char* rule;
+    const char* content;  // of the root element
+    bool valid;
+};
+
+constexpr VerdictRow kRows[] = {
+    {"a decimal has a digit", "<decimal>.</decimal>", false},
+    {"a decimal has a digit", "<decimal>-.</decimal>", false},
+    {"a decimal has a digit", "<decimal>+.</decimal>", false},
+    {"a decimal has a digit", "<at v='.'/>", false},
+    {"a decimal has a digit", "<price>.</price>", false},
+    {"a decimal may end or start with its point", "<decimal>1.</decimal>", true},
+    {"a decimal may end or start with its point", "<decimal>+.5</decimal>", true},
+    {"a decimal may end or start with its point", "<at v=' -0. '/>", true},
+    {"gMonth is --MM with an optional time zone", "<gMonth>--05</gMonth>", true},
+    {"gMonth is --MM with an optional time zone", "<gMonth>--05-05:00</gMonth>", true},
+    {"gMonth is --MM with an optional time zone", "<gMonth>--05--</gMonth>", false},
+    {"gMonth is --MM with an optional time zone", "<gMonth>--05--Z</gMonth>", false},
+    {"seconds are 0 to 59", "<time>13:20:60</time>", false},
+    {"seconds are 0 to 59", "<time>23:59:60</time>", false},
+    {"seconds are 0 to 59", "<dateTime>1998-12-31T23:59:60Z</dateTime>", false},
+    {"seconds are 0 to 59", "<time>23:59:59.999</time>", true},
+    {"xsi:nil is an xs:boolean", "<text xsi:nil='1'/>", true},
+    {"xsi:nil is an xs:boolean", "<text xsi:nil=' true '/>", true},
+    {"xsi:nil is an xs:boolean", "<text xsi:nil='0'>x</text>", true},
+    {"xsi:nil is an xs:boolean", "<text xsi:nil='false'>x</text>", true},
+    {"xsi:nil is an xs:boolean", "<text xsi:nil='yes'/>", false},
+    {"a nilled element holds no character", "<text xsi:nil='1'>x</text>", false},
+    {"a nilled element holds no character", "<text xsi:nil='true'> </text>", false},
+    {"a nilled element holds no character", "<int xsi:nil='true'> </int>", false},
+    {"a nilled element holds no character", "<holder xsi:nil='true'> </holder>", false},
+    {"a nilled element holds no character", "<holder xsi:nil='true'>\n</holder>", false},
+    {"a nilled element holds no character", "<holder xsi:nil='true'><![CDATA[ ]]></holder>", false},
+    {"a nilled element holds no character", "<holder xsi:nil='true'><![CDATA[]]></holder>", true},
+    {"a nilled element holds no character", "<holder xsi:nil='true'><!-- note --></holder>", true},
+    {"a nilled element holds no element", "<holder xsi:nil='true'><e/></holder>", false},
+    {"a nilled element holds no element", "<needsChild xsi:nil='true'><e>x</e></needsChild>", false},
+    {"a nilled element needs none of its children", "<needsChild xsi:nil='true'/>", true},
+    {"xsi:nil is the element's own, not its children's", "<holder xsi:nil='false'><e/></holder>", true},
+    {"xsi:nil is the element's own, not its children's", "<needsChild xsi:nil='0'><e>x</e></needsChild>", true},
+    {"xsi:nil is the element's own, not its children's", "<holder><e xsi:nil='true'/></holder>", false},
+    {"a nilled element has no fixed value", "<withFixed xsi:nil='true'/>", false},
+    {"a nilled element has no fixed value", "<mixed xsi:nil='true'/>", false},
+    {"a default value does not stop nil", "<withDefault xsi:nil='true'/>", true},
+    {"mixed content with a fixed value is that value", "<mixed>abc</mixed>", true},
+    {"mixed content with a fixed value is that value", "<mixed/>", true},
+    {"mixed content with a fixed value is that value", "<mixed>ab<!-- note -->c</mixed>", true},
+    {"mixed content with a fixed value is that value", "<mixed>zzz</mixed>", false},
+    {"mixed content with a fixed value is that value", "<mixed> abc</mixed>", false},
+    {"white space in CDATA is white space", "<holder><![CDATA[  ]]><e/></holder>", true},
+    {"white space in CDATA is white space", "<holder><![CDATA[x]]><e/></holder>", false},
+    {"an empty CDATA section is no character", "<empty><![CDATA[]]></empty>", true},
+    {"an empty CDATA section is no character", "<empty><![CDATA[ ]]></empty>", false},
+};
+
+std::string Document(const VerdictRow& row) {
+    return std::string("<r xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'>") + row.content + "</r>\n";
+}
+
+// "NAME: VALID" or "NAME: INVALID (...)", a line per file, by file name.
+std::map<std::string, bool> VerdictsByFile(const std::string& output) {
+    std::map<std::string, bool> verdicts;
+    for (const std::string& line : LinesOf(output)) {
+        const auto colon = line.find(": ");
+        if (colon == std::string::npos) continue;
+        const std::string verdict = line.substr(colon + 2);
+        if (verdict == "VALID" || verdict.starts_with("INVALID")) verdicts[line.substr(0, colon)] = verdict == "VALID";
+    }
+    return verdicts;
+}
+
+TEST(ValueVerdictTest, EachRowGetsTheVerdictOfItsRule) {
+    OSTREL_NEEDS_OWN_PARSER();
+    const CheckFixtures files;
+    files.Write("values.xsd", kSchema);
+    std::vector<std::string> arguments{"--format=brief", "-s", "values.xsd"};
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        arguments.push_back("row" + std::to_string(i) + ".xml");
+        files.Write(arguments.back(), Document(kRows[i]));
+    }
+    const ProgramResult result = RunCheck(arguments, files.Folder());
+    ASSERT_EQ(result.exitCode, 1) << result.errors;
+    const std::map<std::string, bool> verdicts = VerdictsByFile(result.output);
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        const auto found = verdicts.find("row" + std::to_string(i) + ".xml");
+        ASSERT_NE(found, verdicts.end()) << kRows[i].content << "\n" << result.output;
+        EXPECT_EQ(found->second, kRows[i].valid) << kRows[i].rule << ": " << kRows[i].content;
+    }
+}
+
+// The messages of the new refusals say what is wrong, and where.
+TEST(ValueVerdictTest, RefusalsNameTheValueAndTheAttribute) {
+    OSTREL_NEEDS_OWN_PARSER();
+    const CheckFixtures files;
+    files.Write("values.xsd", kSchema);
+    files.Write("nil.xml", Document({"", "<text xsi:nil='yes'/>", false}));
+    files.Write("second.xml", Document({"", "<time>13:20:60</time>", false}));
+    files.Write("fixed.xml", Document({"", "<withFixed xsi:nil='true'/>", false}));
+    const ProgramResult result =
+        RunCheck({"--format=gnu", "-s", "values.xsd", "nil.xml", "second.xml", "fixed.xml"}, files.Folder());
+    EXPECT_EQ(result.exitCode, 1) << result.errors;
+    EXPECT_EQ(result.output,
+              "nil.xml:1:79: error: /r/text/@xsi:nil: value 'yes' invalid for attribute 'xsi:nil'\n"
+              "nil.xml:1:79: error: /r/text/@xsi:nil: value 'yes' is invalid boolean\n"
+              "second.xml:1:79: error: /r/time: seconds value '13:20:60' must be between 0 and 59\n"
+              "fixed.xml:1:85: error: /r/withFixed: element 'withFixed' is nil, but its declaration gives it a fixed "
+              "value\n");
+}
+
+}  // namespace
+}  // namespace ostrel::test
