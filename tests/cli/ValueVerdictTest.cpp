@@ -157,5 +157,40 @@ TEST(ValueVerdictTest, RefusalsNameTheValueAndTheAttribute) {
               "value\n");
 }
 
+// A schema's own integers are read as their type reads them: white space
+// collapsed, a plus sign allowed.
+TEST(ValueVerdictTest, SchemaIntegersMayHaveWhiteSpaceAndAPlusSign) {
+    OSTREL_NEEDS_OWN_PARSER();
+    const CheckFixtures files;
+    files.Write("spaced.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="r">
+    <xs:complexType>
+      <xs:sequence>
+        <xs:element name="a" minOccurs=" +2 " maxOccurs="
+          3">
+          <xs:simpleType>
+            <xs:restriction base="xs:string"><xs:maxLength value=" +3 "/></xs:restriction>
+          </xs:simpleType>
+        </xs:element>
+      </xs:sequence>
+    </xs:complexType>
+  </xs:element>
+</xs:schema>
+)");
+    files.Write("two.xml", "<r><a>abc</a><a/></r>");
+    files.Write("one.xml", "<r><a/></r>");
+    files.Write("four.xml", "<r><a/><a/><a/><a/></r>");
+    files.Write("long.xml", "<r><a>abcd</a><a/></r>");
+    const ProgramResult result =
+        RunCheck({"--format=brief", "-s", "spaced.xsd", "two.xml", "one.xml", "four.xml", "long.xml"}, files.Folder());
+    EXPECT_EQ(result.exitCode, 1) << result.errors;
+    EXPECT_EQ(result.output,
+              "two.xml: VALID\n"
+              "one.xml: INVALID (1 error)\n"
+              "four.xml: INVALID (1 error)\n"
+              "long.xml: INVALID (1 error)\n"
+              "1 valid, 3 invalid, 0 failed\n");
+}
+
 }  // namespace
 }  // namespace ostrel::test
