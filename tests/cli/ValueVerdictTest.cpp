@@ -192,5 +192,47 @@ TEST(ValueVerdictTest, SchemaIntegersMayHaveWhiteSpaceAndAPlusSign) {
               "1 valid, 3 invalid, 0 failed\n");
 }
 
+// A hyphen in a character class: a character first or last in its group,
+// an error between ranges. Each pattern is a schema of its own; a pattern
+// that is an error makes the schema fail to load.
+struct PatternRow {
+    const char* pattern;
+    const char* value;
+    int exitCode;  // 0 valid, 1 invalid, 2 the schema does not load
+};
+
+constexpr PatternRow kPatternRows[] = {
+    {"[-]", "-", 0},
+    {"a[-]?c", "a-c", 0},
+    {"a[-]?c", "ac", 0},
+    {"[a-z-]", "-", 0},
+    {"[^-a]", "-", 1},
+    {"[a-z--[b-z]]", "a", 0},
+    {"[a-z--[b-z]]", "b", 1},
+    {"[a-zA-Z0-9._%+-]+", "a-b", 0},
+    {"[a\\-z]", "-", 0},
+    {"[^a-d-b-c]", "x", 2},
+    {"[a-c-1-4x-z-7-9]*", "a", 2},
+    {"[a-a-x-x]+", "a", 2},
+    {"[--a]", "-", 2},
+    {"[\\d-z]", "z", 2},
+};
+
+TEST(ValueVerdictTest, AHyphenInACharacterClassIsACharacterOnlyFirstOrLast) {
+    OSTREL_NEEDS_OWN_PARSER();
+    for (const PatternRow& row : kPatternRows) {
+        const CheckFixtures files;
+        files.Write("pattern.xsd", std::string(R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="r"><xs:simpleType><xs:restriction base="xs:string">
+    <xs:pattern value=")") + row.pattern + R"("/>
+  </xs:restriction></xs:simpleType></xs:element>
+</xs:schema>
+)");
+        files.Write("value.xml", std::string("<r>") + row.value + "</r>");
+        const ProgramResult result = RunCheck({"--format=brief", "-s", "pattern.xsd", "value.xml"}, files.Folder());
+        EXPECT_EQ(result.exitCode, row.exitCode) << row.pattern << " with " << row.value << "\n" << result.output;
+    }
+}
+
 }  // namespace
 }  // namespace ostrel::test
