@@ -17,6 +17,10 @@ constexpr char kSchema[] = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSch
   <xs:simpleType name="price">
     <xs:restriction base="xs:decimal"><xs:totalDigits value="6"/></xs:restriction>
   </xs:simpleType>
+  <xs:simpleType name="unionType">
+    <xs:union memberTypes="xs:boolean xs:int xs:double"/>
+  </xs:simpleType>
+  <xs:simpleType name="listType"><xs:list itemType="xs:int"/></xs:simpleType>
   <xs:complexType name="holder">
     <xs:sequence><xs:element name="e" type="xs:string" minOccurs="0"/></xs:sequence>
   </xs:complexType>
@@ -41,6 +45,16 @@ constexpr char kSchema[] = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSch
           <xs:complexType mixed="true"><xs:sequence/></xs:complexType>
         </xs:element>
         <xs:element name="empty"><xs:complexType/></xs:element>
+        <xs:element name="open"/>
+        <xs:element name="blocked" block="restriction"/>
+        <xs:element name="anyFixed" fixed="fixed_value"/>
+        <xs:element name="unionFixed" type="unionType" fixed="1.0"/>
+        <xs:element name="tinyDouble">
+          <xs:simpleType><xs:restriction base="xs:double"><xs:enumeration value="4.9E-324"/></xs:restriction></xs:simpleType>
+        </xs:element>
+        <xs:element name="tinyFloat">
+          <xs:simpleType><xs:restriction base="xs:float"><xs:enumeration value="1.4E-45"/></xs:restriction></xs:simpleType>
+        </xs:element>
       </xs:choice>
     </xs:complexType>
   </xs:element>
@@ -101,6 +115,24 @@ constexpr VerdictRow kRows[] = {
     {"white space in CDATA is white space", "<holder><![CDATA[x]]><e/></holder>", false},
     {"an empty CDATA section is no character", "<empty><![CDATA[]]></empty>", true},
     {"an empty CDATA section is no character", "<empty><![CDATA[ ]]></empty>", false},
+    {"a list or union xsi:type is a restriction", "<open xsi:type='unionType'>1</open>", true},
+    {"a list or union xsi:type is a restriction", "<blocked xsi:type='unionType'>1</blocked>", false},
+    {"a list or union xsi:type is a restriction", "<blocked xsi:type='listType'>1 2</blocked>", false},
+    {"a simple xsi:type has no element children",
+     "<open xmlns:xs='http://www.w3.org/2001/XMLSchema' xsi:type='xs:int'>1</open>", true},
+    {"a simple xsi:type has no element children",
+     "<open xmlns:xs='http://www.w3.org/2001/XMLSchema' xsi:type='xs:int'>1<e/></open>", false},
+    {"xs:anyType's fixed value is its text", "<anyFixed>fixed_value</anyFixed>", true},
+    {"xs:anyType's fixed value is its text", "<anyFixed/>", true},
+    {"xs:anyType's fixed value is its text", "<anyFixed>other</anyFixed>", false},
+    {"a union's value is its first member's", "<unionFixed>1.00</unionFixed>", true},
+    {"a union's value is its first member's", "<unionFixed>1</unionFixed>", false},
+    {"a double below the normal ones is not zero", "<tinyDouble>4.9E-324</tinyDouble>", true},
+    {"a double below the normal ones is not zero", "<tinyDouble>-4.9E-324</tinyDouble>", false},
+    {"a double below the normal ones is not zero", "<tinyDouble>0</tinyDouble>", false},
+    {"a float is the float nearest its text", "<tinyFloat>1.5E-45</tinyFloat>", true},
+    {"a float is the float nearest its text", "<tinyFloat>0</tinyFloat>", false},
+    {"a float is the float nearest its text", "<tinyFloat>0.6E-45</tinyFloat>", false},
 };
 
 std::string Document(const VerdictRow& row) {
@@ -216,6 +248,13 @@ constexpr PatternRow kPatternRows[] = {
     {"[a-a-x-x]+", "a", 2},
     {"[--a]", "-", 2},
     {"[\\d-z]", "z", 2},
+    {"\\p{IsHighSurrogates}", "a", 1},
+    {"\\p{IsLowSurrogates}?", "", 0},
+    {"\\P{IsHighPrivateUseSurrogates}", "\xF0\x9D\x90\x80", 0},
+    {"\\d", "&#x1369;", 0},
+    {"\\d", "&#x0BE6;", 1},
+    {"\\d", "&#x1D7CE;", 0},
+    {"\\D", "&#x1D7FF;", 1},
 };
 
 TEST(ValueVerdictTest, AHyphenInACharacterClassIsACharacterOnlyFirstOrLast) {
