@@ -88,8 +88,9 @@ inline constexpr std::size_t kMaxRecordedMessages = 200'000;
 inline constexpr std::size_t kReportedMessageBytes = 512;
 
 // Whether a failed parseURL status says the document could not be read
-// through (a read error, the memory limit reached), rather than anything
-// about what it holds: such a run has no verdict.
+// through (a read error, the memory limit reached, a bound of the parser:
+// nesting depth, entity expansion, the largest block of memory), rather
+// than anything about what it holds: such a run has no verdict.
 bool IsUnreadDocument(HRESULT status);
 
 // Whether a failed parseURL status says the run observer stopped the parse.

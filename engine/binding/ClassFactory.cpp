@@ -72,7 +72,11 @@ ComPtr<IXMLDOMSchemaCollection2> CreateXMLSchemaCache60() {
 }
 
 bool IsUnreadDocument(HRESULT status) {
-    return status == ostrel::codes::kReadFailed || status == ostrel::codes::kMemoryBudget;
+    using namespace ostrel::codes;
+    // A bound that stopped the parse says nothing of what the rest of the
+    // document holds: it is no reason to call the document invalid.
+    return status == kReadFailed || status == kMemoryBudget || status == kOutOfMemory || status == kTooDeep ||
+           status == kExpansionLimit || status == kEntityTooLarge;
 }
 
 bool IsCancelledParse(HRESULT status) { return status == ostrel::codes::kCancelled; }

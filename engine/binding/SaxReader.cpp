@@ -24,7 +24,8 @@ HRESULT UnknownName(std::string_view what, WideView name) {
 }
 
 constexpr char16_t kOutOfMemoryText[] =
-    u"The document needs more memory than the parser allows (an entity or value grown too large?)";
+    u"The document needs more memory than the parser allows: a block of more than 128 MiB at once (a value, an "
+    u"entity's text or an element's list of children grown that large), or more than the system gives";
 
 std::optional<std::uint64_t> BytesIn(const Variant& value) {
     if (value.vt() != VT_UI8 || value.ullVal() == 0) return std::nullopt;

@@ -133,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         Verdict::Invalid, "is INVALID"},
         HostileDocument{"deep_nesting", [] { return Repeat("<Mapping>", 100000) + Repeat("</Mapping>", 100000); },
-                        Verdict::Invalid, "levels deep"},
+                        // A bound stops the run: no verdict on what was not read.
+                        Verdict::Failed, "levels deep"},
         HostileDocument{"million_attributes",
                         [] {
                             std::string doc = "<FileMapping version='1'";
@@ -149,13 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
                                        Repeat("&l" + std::to_string(i - 1) + ";", 10) + "'>";
                             return dtd + "]><FileMapping version='1'>&l10;</FileMapping>";
                         },
-                        Verdict::Invalid, "would expand to more than"},
+                        Verdict::Failed, "would expand to more than"},
         HostileDocument{"quadratic_blowup",
                         [] {
                             return "<!DOCTYPE FileMapping [<!ENTITY big '" + std::string(500000, 'x') +
                                    "'>]><FileMapping version='1'>" + Repeat("&big;", 1000) + "</FileMapping>";
                         },
-                        Verdict::Invalid, "expand to more than"},
+                        Verdict::Failed, "expand to more than"},
         // Not read, and not needed to validate against the schema.
         HostileDocument{"remote_dtd",
                         [] { return "<!DOCTYPE FileMapping SYSTEM 'http://192.0.2.1/x.dtd'>" + kValidMapping; },
