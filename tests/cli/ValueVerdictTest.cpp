@@ -52,6 +52,13 @@ constexpr char kSchema[] = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSch
         <xs:element name="tinyDouble">
           <xs:simpleType><xs:restriction base="xs:double"><xs:enumeration value="4.9E-324"/></xs:restriction></xs:simpleType>
         </xs:element>
+        <xs:element name="oneCharacter">
+          <xs:simpleType><xs:restriction base="xs:string"><xs:length value="1"/></xs:restriction></xs:simpleType>
+        </xs:element>
+        <xs:element name="tokens" type="xs:NMTOKENS"/>
+        <xs:element name="fixedAttribute">
+          <xs:complexType><xs:attribute name="d" type="xs:decimal" fixed="1.0"/></xs:complexType>
+        </xs:element>
         <xs:element name="tinyFloat">
           <xs:simpleType><xs:restriction base="xs:float"><xs:enumeration value="1.4E-45"/></xs:restriction></xs:simpleType>
         </xs:element>
@@ -65,6 +72,7 @@ struct VerdictRow {
     const char* rule;
     const char* content;  // of the root element
     bool valid;
+    const char* xmlVersion = "1.0";
 };
 
 constexpr VerdictRow kRows[] = {
@@ -133,10 +141,21 @@ constexpr VerdictRow kRows[] = {
     {"a float is the float nearest its text", "<tinyFloat>1.5E-45</tinyFloat>", true},
     {"a float is the float nearest its text", "<tinyFloat>0</tinyFloat>", false},
     {"a float is the float nearest its text", "<tinyFloat>0.6E-45</tinyFloat>", false},
+    {"a length counts characters", "<oneCharacter>\xF0\x9D\x90\x80</oneCharacter>", true},
+    {"a length counts characters", "<oneCharacter>ab</oneCharacter>", false},
+    {"an attribute's fixed value is a value of its type", "<fixedAttribute d='1'/>", true},
+    {"an attribute's fixed value is a value of its type", "<fixedAttribute d=' 1.00 '/>", true},
+    {"an attribute's fixed value is a value of its type", "<fixedAttribute d='1.01'/>", false},
+    {"an attribute's fixed value is a value of its type", "<fixedAttribute d='x'/>", false},
+    {"XSD white space is four characters", "<tokens>ABC DEF</tokens>", true},
+    {"XSD white space is four characters", "<tokens>ABC&#x2028;DEF</tokens>", false, "1.1"},
+    {"XSD white space is four characters", "<tokens>ABC&#x85;DEF</tokens>", false, "1.1"},
+    {"XSD white space is four characters", "<tokens>ABC&#xA;DEF</tokens>", true, "1.1"},
 };
 
 std::string Document(const VerdictRow& row) {
-    return std::string("<r xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'>") + row.content + "</r>\n";
+    return std::string("<?xml version='") + row.xmlVersion + "'?>\n" +
+           "<r xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'>" + row.content + "</r>\n";
 }
 
 // "NAME: VALID" or "NAME: INVALID (...)", a line per file, by file name.
@@ -182,10 +201,10 @@ TEST(ValueVerdictTest, RefusalsNameTheValueAndTheAttribute) {
         RunCheck({"--format=gnu", "-s", "values.xsd", "nil.xml", "second.xml", "fixed.xml"}, files.Folder());
     EXPECT_EQ(result.exitCode, 1) << result.errors;
     EXPECT_EQ(result.output,
-              "nil.xml:1:79: error: /r/text/@xsi:nil: value 'yes' invalid for attribute 'xsi:nil'\n"
-              "nil.xml:1:79: error: /r/text/@xsi:nil: value 'yes' is invalid boolean\n"
-              "second.xml:1:79: error: /r/time: seconds value '13:20:60' must be between 0 and 59\n"
-              "fixed.xml:1:85: error: /r/withFixed: element 'withFixed' is nil, but its declaration gives it a fixed "
+              "nil.xml:2:79: error: /r/text/@xsi:nil: value 'yes' invalid for attribute 'xsi:nil'\n"
+              "nil.xml:2:79: error: /r/text/@xsi:nil: value 'yes' is invalid boolean\n"
+              "second.xml:2:79: error: /r/time: seconds value '13:20:60' must be between 0 and 59\n"
+              "fixed.xml:2:85: error: /r/withFixed: element 'withFixed' is nil, but its declaration gives it a fixed "
               "value\n");
 }
 
@@ -255,6 +274,8 @@ constexpr PatternRow kPatternRows[] = {
     {"\\d", "&#x0BE6;", 1},
     {"\\d", "&#x1D7CE;", 0},
     {"\\D", "&#x1D7FF;", 1},
+    {"\\p{Lu}", "\xF0\x9D\x90\x80", 0},
+    {"\\p{Ll}", "\xF0\x9D\x90\x80", 1},
 };
 
 TEST(ValueVerdictTest, AHyphenInACharacterClassIsACharacterOnlyFirstOrLast) {
