@@ -208,9 +208,35 @@ xercesc::InputSource* ResourceResolver::Unread(Resource& resource, std::string_v
     return EmptyInput(resource.getSystemId());
 }
 
+// A local schema document's own DTD and external entities are read as its
+// includes are: from the local file its location (or a catalog) names.
+// One that cannot be read fails the load with its name, for what it
+// declares would otherwise be missing without a word (an enumeration of an
+// entity's text would become ''); a fetched document's are never read.
+xercesc::InputSource* ResourceResolver::SchemaEntity(Resource& resource) {
+    const std::string location = Narrow(resource.getSystemId());
+    const std::string base = Narrow(resource.getBaseURI());
+    const std::optional<std::string> mapped = Mapped(Narrow(resource.getPublicId()), location);
+    const std::string target = mapped ? *mapped : location;
+    if (IsRemoteLocation(base) || IsRemoteLocation(target)) {
+        const std::string why = IsRemoteLocation(base) ? "the entities of a fetched schema document are never read"
+                                                      : "only local files are read";
+        throw ParseStop{codes::kRemoteRefused,
+                        ToWide("The external entity '" + location + "' of the schema document '" + base +
+                               "' is not read: " + why)};
+    }
+    const std::string path = mapped ? LocalPathOf(target) : LocalPathOf(location, base);
+    std::u16string canonical;
+    OpenFailure failure;
+    if (xercesc::InputSource* input = OpenLocal(path, canonical, failure)) return input;
+    throw ParseStop{codes::kEntityNotRead, ToWide("The external entity '" + location + "' of the schema document '" +
+                                                  base + "' could not be read: " + failure.description)};
+}
+
 xercesc::InputSource* ResourceResolver::resolveEntity(Resource* resource) {
     const auto type = resource->getResourceIdentifierType();
     if (mode_ == Mode::Schema && IsSchemaDocument(type)) return SchemaDocument(*resource);
+    if (mode_ == Mode::Schema && resource->getSystemId() && *resource->getSystemId()) return SchemaEntity(*resource);
     if (IsExpectedDtd(*resource)) return Dtd(*resource);
     const XMLCh* base = resource->getBaseURI();
     if (base && readDtdFiles_.contains(base)) return EntityOfReadDtd(*resource);

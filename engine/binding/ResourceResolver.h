@@ -69,6 +69,7 @@ private:
     bool IsExpectedDtd(const xercesc::XMLResourceIdentifier& resource) const;
     xercesc::InputSource* Dtd(xercesc::XMLResourceIdentifier& resource);
     xercesc::InputSource* EntityOfReadDtd(xercesc::XMLResourceIdentifier& resource);
+    xercesc::InputSource* SchemaEntity(xercesc::XMLResourceIdentifier& resource);
     xercesc::InputSource* OpenDtdFile(const std::string& path);
     bool InDtdFolder(const std::string& path) const;
     xercesc::InputSource* Unread(xercesc::XMLResourceIdentifier& resource, std::string_view why);
