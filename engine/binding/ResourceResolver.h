@@ -7,7 +7,9 @@
 // it names that catalogs map or that lie in its folder); any other DTD is
 // answered with empty input, and every other external entity with empty
 // input and an error that names it, so its content is never read and a
-// document that needed it is never judged without it.
+// document that needed it is never judged without it. A local schema
+// document's own DTD and entities are read as its includes are; one that
+// cannot be read, and any of a fetched one, fail the load.
 #pragma once
 
 #include <memory>
