@@ -31,7 +31,7 @@ void KeepToExit(std::unique_ptr<FileChecker> checker) {
 void Work(const std::vector<InputFile>& files, const BatchSettings& settings, std::atomic<std::size_t>& nextFile,
           ResultBoard& board) {
     auto checker = std::make_unique<FileChecker>(settings.schemaPaths, settings.catalogs, settings.fetch,
-                                                 settings.format, settings.maxMemory);
+                                                 settings.format, settings.maxMemory, settings.bounds);
     for (std::size_t index = nextFile++; index < files.size(); index = nextFile++)
         board.Post(index, checker->Check(files[index]));
     KeepToExit(std::move(checker));

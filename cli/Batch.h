@@ -21,6 +21,7 @@ struct BatchSettings {
     OutputFormat format = OutputFormat::Report;
     unsigned jobs = 1;
     std::uint64_t maxMemory = 0;  // per file; 0: the engine's default
+    ParseBounds bounds;
 };
 
 // Prints to standard output and standard error; gives the count of verdicts.

@@ -103,7 +103,8 @@ int RunCheckCommand(const Options& options) {
                        : kExitFailed;
         const Tally tally =
             RunBatch(InputFiles(options, standardInput.get()), {options.schemaPaths, catalogs, FetchChoiceOf(options),
-                                                                options.format, JobsFor(options), options.maxMemory});
+                                                                options.format, JobsFor(options), options.maxMemory,
+                                                                options.bounds});
         return FinishOutput() ? tally.ExitStatus() : kExitFailed;
     } catch (const std::exception& failure) {
         Complain(failure.what());

@@ -128,6 +128,33 @@ std::string ApplyMaxMemory(Options& options, std::string_view, std::string_view 
     return {};
 }
 
+// A whole number from 1 to `most`.
+std::optional<std::uint64_t> BoundNumber(std::string_view text, std::uint64_t most) {
+    std::uint64_t number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (error != std::errc() || stop != end || number < 1 || number > most) return std::nullopt;
+    return number;
+}
+
+std::string ApplyMaxDepth(Options& options, std::string_view, std::string_view value) {
+    const std::optional<std::uint64_t> levels = BoundNumber(value, kMostDepth);
+    if (!levels)
+        return "invalid depth " + Quoted(value) + " (give a whole number of levels from 1 to " +
+               std::to_string(kMostDepth) + ")";
+    options.bounds.depth = *levels;
+    return {};
+}
+
+std::string ApplyMaxExpansion(Options& options, std::string_view, std::string_view value) {
+    const std::optional<std::uint64_t> characters = BoundNumber(value, kMostExpansion);
+    if (!characters)
+        return "invalid expansion " + Quoted(value) + " (give a whole number of characters from 1 to " +
+               std::to_string(kMostExpansion) + ")";
+    options.bounds.expansion = *characters;
+    return {};
+}
+
 struct OptionWord {
     const char* name;  // the long name
     char shortName;    // 0 when there is none
@@ -147,6 +174,8 @@ constexpr OptionWord kOptionWords[] = {
     {"jobs", 'j', true, ApplyJobs},
     {"format", 0, true, ApplyFormat},
     {"max-memory", 0, true, ApplyMaxMemory},
+    {"max-depth", 0, true, ApplyMaxDepth},
+    {"max-expansion", 0, true, ApplyMaxExpansion},
     {"help", 'h', false, ApplyHelp},
     {"version", 0, false, ApplyVersion},
 };

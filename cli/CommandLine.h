@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ParseBounds.h"
+
 namespace ostrel::cli {
 
 enum class OutputFormat { Report, Brief, Gnu, Json, Sarif, Junit };
@@ -33,6 +35,7 @@ struct Options {
     OutputFormat format = OutputFormat::Report;
     unsigned jobs = 0;            // 0: one per core
     std::uint64_t maxMemory = 0;  // bytes a file's check may take; 0: the engine's default
+    ParseBounds bounds;           // --max-depth, --max-expansion
     bool help = false;
     bool version = false;
 };
@@ -44,6 +47,13 @@ struct CommandLine {
 
 // The longest --max-fetch-time accepted, in seconds: a day.
 inline constexpr unsigned kMostFetchSeconds = 86'400;
+
+// The deepest --max-depth accepted: the parser's time grows with the
+// square of the depth, so deeper would not end in a useful time.
+inline constexpr std::uint64_t kMostDepth = 1'000'000;
+
+// The largest --max-expansion accepted, in characters (2 GiB of text).
+inline constexpr std::uint64_t kMostExpansion = std::uint64_t{1} << 30;
 
 // The largest number of parallel jobs accepted.
 inline constexpr unsigned kMostJobs = 1024;

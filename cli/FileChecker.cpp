@@ -35,12 +35,13 @@ FileOutcome Printed(std::string output, const InputFile& file, RunVerdict verdic
 }  // namespace
 
 FileChecker::FileChecker(std::vector<std::string> schemaPaths, LoadedCatalogs catalogs, FetchChoice fetch,
-                         OutputFormat format, std::uint64_t maxMemory)
+                         OutputFormat format, std::uint64_t maxMemory, ParseBounds bounds)
     : schemaPaths_(std::move(schemaPaths)),
       catalogs_(std::move(catalogs)),
       fetch_(std::move(fetch)),
       format_(format),
-      maxMemory_(maxMemory) {}
+      maxMemory_(maxMemory),
+      bounds_(bounds) {}
 
 FileChecker::~FileChecker() = default;
 
@@ -49,6 +50,7 @@ TXMLFileReader& FileChecker::Reader() {
         reader_ = std::make_unique<TXMLFileReader>();
         reader_->Silent = true;
         reader_->MaxMemory = maxMemory_;
+        reader_->Bounds = bounds_;
         reader_->UseCatalogs(catalogs_);
     }
     return *reader_;

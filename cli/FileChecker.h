@@ -22,7 +22,7 @@ namespace ostrel::cli {
 class FileChecker {
 public:
     FileChecker(std::vector<std::string> schemaPaths, LoadedCatalogs catalogs, FetchChoice fetch, OutputFormat format,
-                std::uint64_t maxMemory = 0);
+                std::uint64_t maxMemory = 0, ParseBounds bounds = {});
     ~FileChecker();
     FileChecker(const FileChecker&) = delete;
     FileChecker& operator=(const FileChecker&) = delete;
@@ -40,6 +40,7 @@ private:
     FetchChoice fetch_;
     OutputFormat format_;
     std::uint64_t maxMemory_;
+    ParseBounds bounds_;
     std::unique_ptr<TXMLFileReader> reader_;
 };
 

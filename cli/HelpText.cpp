@@ -47,6 +47,12 @@ Options (long options may be shortened while unambiguous; '--' ends them):
                         2G, or plain bytes; default: a quarter of the
                         physical memory, at most 4G); also the most
                         standard input ('-') is copied
+      --max-depth=N     the levels a file's elements may nest (default:
+                        10000; at most 1000000)
+      --max-expansion=N the characters a file's entity references may
+                        expand to in all, each reference counting at least
+                        one (default: 16000000); an entity declared with a
+                        larger expansion is refused
   -h, --help            show this help and exit
       --version         show the version and exit
 

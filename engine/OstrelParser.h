@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Catalogs.h"
+#include "ParseBounds.h"
 #include "MSXML6_TLB.h"
 #include "SchemaFetching.h"
 
@@ -75,6 +76,10 @@ ComPtr<IOstrelSchemaCache> OstrelSide(IXMLDOMSchemaCollection2& cache);
 // bytes (Variant::FromNumber), more than 0. Without it, a quarter of the physical memory, at
 // most 4 GiB.
 inline constexpr std::u16string_view kPropertyMaxMemory = u"max-memory";
+// A document's bounds (see ParseBounds, whose defaults hold without them):
+// numbers (Variant::FromNumber), more than 0.
+inline constexpr std::u16string_view kPropertyMaxDepth = u"max-depth";
+inline constexpr std::u16string_view kPropertyMaxExpansion = u"max-expansion";
 // An IRunObserver that watches every parse until the property is emptied.
 inline constexpr std::u16string_view kPropertyRunObserver = u"run-observer";
 

@@ -116,6 +116,8 @@ bool TXMLFileReader::Parse() {
     LastFailure.reset();
     auto failure = TrappedFailureOf([&] {
         if (MaxMemory > 0) OleCheck(Parser().putProperty(kPropertyMaxMemory, Variant::FromNumber(MaxMemory)));
+        OleCheck(Parser().putProperty(kPropertyMaxDepth, Variant::FromNumber(Bounds.depth)));
+        OleCheck(Parser().putProperty(kPropertyMaxExpansion, Variant::FromNumber(Bounds.expansion)));
         // Put every time: a replaced parser must not miss it, nor keep an old one.
         OleCheck(Parser().putProperty(kPropertyRunObserver,
                                       RunObserver ? Variant::FromObject(RunObserver.get()) : Variant()));

@@ -35,6 +35,8 @@ public:
     // The memory a parse may take, parser and schema together, in bytes;
     // 0 leaves the parser's default (DefaultMaxMemory).
     std::uint64_t MaxMemory = 0;
+    // How deep FileName may nest and what its entities may expand to.
+    ostrel::ParseBounds Bounds;
     // Watches every Parse while set (see kPropertyRunObserver); null for none.
     ComPtr<IRunObserver> RunObserver;
     // Set by every Parse: whether the observer stopped it. A cancel is the

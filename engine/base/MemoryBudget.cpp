@@ -37,7 +37,7 @@ bool MemoryBudget::Take(std::size_t bytes) {
 std::string MemoryBudget::OverrunText(std::string_view need, std::string_view purpose) const {
     // Rounded down: never a claim of more than was asked for.
     return std::string(need) + " more than " + SizeText(overrun_.load(std::memory_order_relaxed)) + " of memory to " +
-           std::string(purpose) + "; the limit is " + SizeText(limit_);
+           std::string(purpose) + "; the limit is " + SizeText(limit_) + " (--max-memory)";
 }
 
 }  // namespace ostrel

@@ -28,7 +28,7 @@ public:
 
     bool Overrun() const { return overrun_.load(std::memory_order_relaxed) != 0; }
     // "The document needs more than N MiB of memory to check; the limit is
-    // M MiB", after an overrun; `need` is the sentence's start up to "needs".
+    // M MiB (--max-memory)", after an overrun; `need` is the sentence's start up to "needs".
     std::string OverrunText(std::string_view need = "The document needs", std::string_view purpose = "check") const;
 
 private:

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 #include <sanitizer/asan_interface.h>
@@ -147,6 +148,8 @@ void* PooledMemory::TakeLarge(std::size_t size) {
 }
 
 void* PooledMemory::TakeFromHeap(std::size_t size) {
+    static_assert((kMaxBlockBytes + sizeof(Header) + kGrain - 1) / kGrain <= std::numeric_limits<std::uint32_t>::max(),
+                  "the largest block's size fits its header");
     if (size > kMaxBlockBytes) throw xercesc::OutOfMemoryException();
     const std::size_t units = (size + sizeof(Header) + kGrain - 1) / kGrain;
     if (budget_ && !budget_->Take(units * kGrain)) throw xercesc::OutOfMemoryException();

@@ -10,13 +10,11 @@
 // grammar's hash chains and content models, read for every element, then
 // lie on fewer cache lines, which a batch of small documents feels.
 //
-// No single block may exceed a bound: only input built to blow up needs one
-// that large (an attribute grown from entity references, say), so such a
-// parse fails early with "out of memory" instead of taking the machine's
-// memory.
-//
 // What is taken from the heap can be counted against a MemoryBudget; a
-// request beyond it fails with "out of memory" like any other.
+// request beyond it fails with "out of memory" like any other. No block has
+// a bound of its own: a valid document may need one large block (the list
+// of a root's children, say), and input built to blow up is stopped by the
+// parser's bounds on entity expansion or by the budget.
 //
 // A cancel hook can be watched: the parser asks for memory all through its
 // long loops (reading schema documents, building content models), so a
@@ -45,7 +43,9 @@
 
 namespace ostrel::binding {
 
-inline constexpr std::size_t kMaxBlockBytes = std::size_t{128} << 20;
+// The largest block a header can record (64 GiB); a larger request fails
+// as one the system cannot serve.
+inline constexpr std::size_t kMaxBlockBytes = std::size_t{0xFFFFFFFF} * 16 - 16;
 
 class PooledMemory final : public xercesc::MemoryManager {
 public:

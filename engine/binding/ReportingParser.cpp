@@ -78,9 +78,10 @@ xercesc::InputSource* ReportingParser::resolveEntity(xercesc::XMLResourceIdentif
 }
 
 void ReportingParser::StopTooDeep() {
-    ReportingStops([] {
-        Refuse(codes::kTooDeep, "The document nests elements more than " + std::to_string(kMaxDepth) +
-                                    " levels deep; such documents are refused");
+    ReportingStops([this] {
+        Refuse(codes::kTooDeep, "The document nests elements more than " + std::to_string(bounds_.depth) +
+                                    " levels deep; the limit is " + std::to_string(bounds_.depth) +
+                                    " levels" + OptionNote("--max-depth"));
     });
 }
 
@@ -93,7 +94,7 @@ void ReportingParser::startElement(const xercesc::XMLElementDecl& elemDecl, cons
                                    const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList, const XMLSize_t attrCount,
                                    const bool isEmpty, const bool) {
     StopIfRefused();
-    if (!isEmpty && ++depth_ > kMaxDepth) StopTooDeep();
+    if (!isEmpty && ++depth_ > bounds_.depth) StopTooDeep();
     xercesc::ContentHandler* content = getContentHandler();
     if (!content) return;
     const XMLCh* localName = elemDecl.getElementName()->getLocalPart();
@@ -197,7 +198,8 @@ void ReportingParser::endDocument() {
 ReportingParser::ReportingParser(xercesc::XMLGrammarPool* pool, ErrorSink& sink, const Settings& settings)
     : SAX2XMLReaderImpl(&memory_, pool),
       sink_(&sink),
-      resolver_(settings.mode, settings.catalogs, settings.fetching) {
+      resolver_(settings.mode, settings.catalogs, settings.fetching),
+      namesOptions_(settings.boundsMovable) {
     const bool schemaMode = settings.mode == ResourceResolver::Mode::Schema;
     const bool validate = settings.validate || schemaMode;
     setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
@@ -215,8 +217,6 @@ ReportingParser::ReportingParser(xercesc::XMLGrammarPool* pool, ErrorSink& sink,
     setFeature(XMLUni::fgXercesLoadExternalDTD, false);
     setFeature(XMLUni::fgXercesSkipDTDValidation, true);
     setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
-    security_.setEntityExpansionLimit(kMaxEntityReferences);
-    setProperty(XMLUni::fgXercesSecurityManager, &security_);
     setXMLEntityResolver(&resolver_);
     setErrorHandler(&unusedHandler_);
     setDeclarationHandler(&ignoredDeclarations_);
@@ -225,8 +225,9 @@ ReportingParser::ReportingParser(xercesc::XMLGrammarPool* pool, ErrorSink& sink,
 #endif
 }
 
-void ReportingParser::Attach(ErrorSink& sink, xercesc::ContentHandler* content) {
+void ReportingParser::Attach(ErrorSink& sink, xercesc::ContentHandler* content, const ParseBounds& bounds) {
     sink_ = &sink;
+    bounds_ = bounds;
     setContentHandler(content);
     resolver_.Reset();
     entitySizes_.clear();
@@ -423,21 +424,27 @@ ContentFacts ReportingParser::FactsOfChildren() const {
     return facts;
 }
 
+std::string ReportingParser::OptionNote(std::string_view option) const {
+    return namesOptions_ ? " (" + std::string(option) + ")" : std::string();
+}
+
 // Each internal entity's full expansion is known when it is declared, so an
-// entity that would expand beyond the limit is refused before any use.
+// entity that would expand beyond the bound is refused before any use.
 void ReportingParser::entityDecl(const xercesc::DTDEntityDecl& decl, const bool isPEDecl, const bool isIgnored) {
     SAX2XMLReaderImpl::entityDecl(decl, isPEDecl, isIgnored);
     if (isPEDecl || isIgnored || decl.isExternal() || !decl.getValue()) return;
     const std::uint64_t size = ExpandedSize(std::u16string_view(decl.getValue(), decl.getValueLen()));
     ReportingStops([&] {
-        if (size > kMaxEntityExpansion)
+        if (size > bounds_.expansion)
             Refuse(codes::kEntityTooLarge, "The entity '" + ToNarrow(decl.getName()) + "' would expand to more than " +
-                                               std::to_string(kMaxEntityExpansion) +
-                                               " characters; such entities are refused");
+                                               std::to_string(bounds_.expansion) + " characters; the limit is " +
+                                               std::to_string(bounds_.expansion) + " characters" + OptionNote("--max-expansion"));
     });
     entitySizes_.emplace(decl.getName(), size);
 }
 
+// A reference counts at least one, so that references to empty entities,
+// nested, cannot multiply the parser's work without bound.
 std::uint64_t ReportingParser::ExpandedSize(std::u16string_view value) const {
     std::uint64_t size = 0;
     std::size_t pos = 0;
@@ -448,26 +455,38 @@ std::uint64_t ReportingParser::ExpandedSize(std::u16string_view value) const {
         const std::size_t semicolon = value.find(u';', amp);
         if (semicolon == std::u16string_view::npos) return size + (value.size() - amp);
         const auto found = entitySizes_.find(std::u16string(value.substr(amp + 1, semicolon - amp - 1)));
-        size += found != entitySizes_.end() ? found->second : semicolon - amp + 1;
-        if (size > kMaxEntityExpansion) return size;
+        size += found != entitySizes_.end() ? std::max<std::uint64_t>(found->second, 1) : semicolon - amp + 1;
+        if (size > bounds_.expansion) return size;
         pos = semicolon + 1;
     }
     return size;
 }
 
-// References in content add their whole expansion once, at the outermost one.
-void ReportingParser::startEntityReference(const xercesc::XMLEntityDecl& decl) {
-    SAX2XMLReaderImpl::startEntityReference(decl);
-    if (entityDepth_++ > 0) return;
+// An outermost reference adds its whole expansion, nested ones included.
+void ReportingParser::CountExpansion(const xercesc::XMLEntityDecl& decl) {
     const auto found = entitySizes_.find(decl.getName());
-    expandedTotal_ += found != entitySizes_.end() ? found->second : 0;
+    expandedTotal_ += std::max<std::uint64_t>(found != entitySizes_.end() ? found->second : 0, 1);
     ReportingStops([&] {
-        if (expandedTotal_ > kMaxTotalExpansion)
+        if (expandedTotal_ > bounds_.expansion)
             Refuse(codes::kExpansionLimit, "Entity references in this document expand to more than " +
-                                               std::to_string(kMaxTotalExpansion) +
-                                               " characters; the parse was stopped");
+                                               std::to_string(bounds_.expansion) + " characters; the limit is " +
+                                               std::to_string(bounds_.expansion) + " characters" + OptionNote("--max-expansion"));
     });
 }
+
+void ReportingParser::startEntityReference(const xercesc::XMLEntityDecl& decl) {
+    SAX2XMLReaderImpl::startEntityReference(decl);
+    if (entityDepth_++ == 0) CountExpansion(decl);
+}
+
+#if OSTREL_OWN_PARSER
+// References in attribute values have no end event; those written in the
+// document's own text are the outermost ones (an attribute read from an
+// entity in content was counted with that entity).
+void ReportingParser::attValueEntityReference(const xercesc::XMLEntityDecl& decl, const bool fromDocument) {
+    if (fromDocument && entityDepth_ == 0) CountExpansion(decl);
+}
+#endif
 
 void ReportingParser::endEntityReference(const xercesc::XMLEntityDecl& decl) {
     SAX2XMLReaderImpl::endEntityReference(decl);

@@ -14,11 +14,11 @@
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax2/DeclHandler.hpp>
-#include <xercesc/util/SecurityManager.hpp>
 
 #include "com/ComTypes.h"
 #include "AttributeList.h"
 #include "ExpectedContent.h"
+#include "ParseBounds.h"
 #include "ParseStop.h"
 #include "PooledMemory.h"
 #include "ResourceResolver.h"
@@ -55,15 +55,6 @@ protected:
     ~ErrorSink() = default;
 };
 
-// Limits on entity expansion, in characters.
-inline constexpr std::uint64_t kMaxEntityExpansion = 1'000'000;
-inline constexpr std::uint64_t kMaxTotalExpansion = 16'000'000;
-inline constexpr std::size_t kMaxEntityReferences = 100'000;
-// Deeper documents are refused: the parser's namespace lookup walks the
-// whole element stack at every element, so time grows with the square of
-// the depth (100,000 levels take minutes), and no real document nests so.
-inline constexpr std::size_t kMaxDepth = 10'000;
-
 class ReportingParser final : private PooledMemoryHolder, public xercesc::SAX2XMLReaderImpl {
 public:
     struct Settings {
@@ -71,13 +62,16 @@ public:
         ResourceResolver::Mode mode = ResourceResolver::Mode::Instance;
         const CatalogSet* catalogs = nullptr;  // outlives the parser
         const FetchSetup* fetching = nullptr;  // outlives the parser; null: nothing is fetched
+        // Whether a stop by a bound names the option that moves it: a
+        // document's bounds are the user's, a schema document's stay.
+        bool boundsMovable = true;
     };
 
     ReportingParser(xercesc::XMLGrammarPool* pool, ErrorSink& sink, const Settings& settings);
 
     // For a parser that serves one document after another: the sink and
-    // content handler of the next parse, and a fresh start for its limits.
-    void Attach(ErrorSink& sink, xercesc::ContentHandler* content);
+    // content handler of the next parse, and a fresh start for its bounds.
+    void Attach(ErrorSink& sink, xercesc::ContentHandler* content, const ParseBounds& bounds = {});
 
     const ResourceResolver& Resolver() const { return resolver_; }
 
@@ -92,6 +86,9 @@ public:
 
     void entityDecl(const xercesc::DTDEntityDecl& entityDecl, const bool isPEDecl, const bool isIgnored) override;
     void startEntityReference(const xercesc::XMLEntityDecl& entityDecl) override;
+#if OSTREL_OWN_PARSER
+    void attValueEntityReference(const xercesc::XMLEntityDecl& entityDecl, const bool fromDocument) override;
+#endif
     void endEntityReference(const xercesc::XMLEntityDecl& entityDecl) override;
     void resetDocType() override;
     void doctypeDecl(const xercesc::DTDElementDecl& elemDecl, const XMLCh* const publicId, const XMLCh* const systemId,
@@ -137,6 +134,8 @@ private:
     }
     [[gnu::noinline]] void EndDeclaredPrefixes(xercesc::ContentHandler& content);
     std::uint64_t ExpandedSize(std::u16string_view value) const;
+    void CountExpansion(const xercesc::XMLEntityDecl& decl);
+    std::string OptionNote(std::string_view option) const;
     bool AboutChildren(unsigned errCode, const XMLCh* domain) const;
     // The number of the forward reference that a report that an ID was
     // never declared is about; 0 for any other report.
@@ -180,7 +179,8 @@ private:
     Unused unusedHandler_;
     IgnoredDeclarations ignoredDeclarations_;
     ResourceResolver resolver_;
-    xercesc::SecurityManager security_;
+    ParseBounds bounds_;
+    bool namesOptions_;
     std::unordered_map<std::u16string, std::uint64_t> entitySizes_;
     std::uint64_t expandedTotal_ = 0;
     std::size_t depth_ = 0;

@@ -23,11 +23,9 @@ HRESULT UnknownName(std::string_view what, WideView name) {
                     "The SAX reader has no " + std::string(what) + " named '" + ToNarrow(name) + "'");
 }
 
-constexpr char16_t kOutOfMemoryText[] =
-    u"The document needs more memory than the parser allows: a block of more than 128 MiB at once (a value, an "
-    u"entity's text or an element's list of children grown that large), or more than the system gives";
+constexpr char16_t kOutOfMemoryText[] = u"The document needs more memory than the system gives";
 
-std::optional<std::uint64_t> BytesIn(const Variant& value) {
+std::optional<std::uint64_t> NumberIn(const Variant& value) {
     if (value.vt() != VT_UI8 || value.ullVal() == 0) return std::nullopt;
     return value.ullVal();
 }
@@ -83,14 +81,21 @@ HRESULT SAXXMLReader60::putFeature(WideView name, VARIANT_BOOL value) {
     return S_OK;
 }
 
+SAXXMLReader60::NumberProperty SAXXMLReader60::NumberSlot(WideView name) {
+    if (name == kPropertyMaxMemory) return {&memoryLimit_, "bytes"};
+    if (name == kPropertyMaxDepth) return {&bounds_.depth, "levels"};
+    if (name == kPropertyMaxExpansion) return {&bounds_.expansion, "characters"};
+    return {};
+}
+
 HRESULT SAXXMLReader60::putProperty(WideView name, const Variant& value) {
     ClearErrorInfo();
-    if (name == kPropertyMaxMemory) {
-        const std::optional<std::uint64_t> bytes = BytesIn(value);
-        if (!bytes)
-            return FailWith(E_INVALIDARG,
-                            std::string_view("The max-memory property takes a number of bytes, more than 0"));
-        memoryLimit_ = *bytes;
+    if (const NumberProperty property = NumberSlot(name); property.slot) {
+        const std::optional<std::uint64_t> number = NumberIn(value);
+        if (!number)
+            return FailWith(E_INVALIDARG, "The " + ToNarrow(name) + " property takes a number of " +
+                                              property.unit + ", more than 0");
+        *property.slot = *number;
         return S_OK;
     }
     if (name == kPropertyRunObserver) return PutObserver(value);
@@ -187,7 +192,7 @@ HRESULT SAXXMLReader60::Parse(const std::string& location) {
                    : ownParser.emplace(cache ? cache->Pool() : nullptr, bridge,
                                        ReportingParser::Settings{.validate = schemaValidation_,
                                                                  .catalogs = cache ? cache->Catalogs() : nullptr});
-    parser.Attach(bridge, &bridge);
+    parser.Attach(bridge, &bridge, bounds_);
     bridge.Watch(observer.get());
     FileInputSource input(std::move(file), path);
     input.Watch(observer.get());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "MSXML6_TLB.h"
+#include "ParseBounds.h"
 #include "com/RefCounted.h"
 #include "SchemaCache.h"
 
@@ -31,10 +32,16 @@ protected:
 
 private:
     bool* FeatureSlot(WideView name);
+    struct NumberProperty {
+        std::uint64_t* slot = nullptr;  // null: no such property
+        const char* unit = "";
+    };
+    NumberProperty NumberSlot(WideView name);
     HRESULT Parse(const std::string& location);
     HRESULT PutObserver(const Variant& value);
 
     std::uint64_t memoryLimit_;
+    ParseBounds bounds_;
     bool schemaValidation_ = false;
     bool exhaustiveErrors_ = false;
     ComPtr<IDispatch> schemas_;

@@ -146,7 +146,8 @@ SchemaLoadResult LoadSchemas(const std::vector<SchemaSource>& sources, const Cat
                                {.validate = false,
                                 .mode = ResourceResolver::Mode::Schema,
                                 .catalogs = catalogs,
-                                .fetching = measured ? &*measured : nullptr});
+                                .fetching = measured ? &*measured : nullptr,
+                                .boundsMovable = false});
         // The grammar is charged while it is built, and again by each parse
         // that uses it.
         const BudgetCharge grammarCharge(MemoryOf(*pool), budget);

@@ -261,18 +261,15 @@ class LimitWatch final : public ErrorSink {
 public:
     LimitWatch(SchemaOutline& outline, const OutlineBuilder& builder) : outline_(outline), builder_(builder) {}
 
-    void Report(Severity severity, HRESULT code, std::u16string_view message, std::u16string_view, std::uint64_t line,
-                std::uint64_t column, const ContentFacts*) override {
-        constexpr HRESULT kTooManyReferences =
-            codes::kWellFormednessBase + static_cast<HRESULT>(xercesc::XMLErrs::EntityExpansionLimitExceeded);
-        if (severity == Severity::Fatal && code == kTooManyReferences) Note(code, ToNarrow(message), line, column);
-    }
+    void Report(Severity, HRESULT, std::u16string_view, std::u16string_view, std::uint64_t, std::uint64_t,
+                const ContentFacts*) override {}
     void Stop(ParseStop& stop) override {
         stop.reported = true;
         if (stop.code == codes::kTooDeep)
             Note(stop.code,
-                 "it nests elements more than " + std::to_string(kMaxDepth) + " levels deep; the limit is " +
-                     std::to_string(kMaxDepth) + " levels, as for every document",
+                 "it nests elements more than " + std::to_string(ParseBounds{}.depth) +
+                     " levels deep; the limit for schema documents is " + std::to_string(ParseBounds{}.depth) +
+                     " levels",
                  builder_.Line(), builder_.Column());
         else if (stop.code == codes::kEntityTooLarge || stop.code == codes::kExpansionLimit)
             Note(stop.code, ToNarrow(stop.description), builder_.Line(), builder_.Column());
@@ -310,8 +307,7 @@ void ReadOne(ReportingParser& parser, const std::string& path, SchemaOutline& ou
                              ? LimitBreach{codes::kMemoryBudget, budget->OverrunText("it needs", "load"),
                                            outline.documents.size() - 1}
                              : LimitBreach{codes::kOutOfMemory,
-                                           "it needs more memory than the parser allows "
-                                           "(an entity or value grown too large?)",
+                                           "it needs more memory than the system gives",
                                            outline.documents.size() - 1};
     }
 }
@@ -323,7 +319,7 @@ SchemaOutline ReadSchemaOutline(const std::vector<OutlineSource>& sources, const
     SchemaOutline outline;
     OutlineBuilder builder(outline, budget, cancelRequested);
     LimitWatch watch(outline, builder);
-    ReportingParser parser(nullptr, watch, {.validate = false, .mode = ResourceResolver::Mode::Instance});
+    ReportingParser parser(nullptr, watch, {.validate = false, .mode = ResourceResolver::Mode::Instance, .boundsMovable = false});
     std::optional<BudgetCharge> parserCharge;
     if (budget) parserCharge.emplace(parser.Memory(), *budget);
     const CancelWatch cancelWatch(parser.Memory(), cancelRequested);

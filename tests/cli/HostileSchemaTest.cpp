@@ -51,7 +51,7 @@ std::string ManyEntityUses() {
 }
 
 // A small entity, used more times than references are expanded.
-std::string EntityUsedTooOften() {
+std::string EntityUsedOften() {
     return std::string("<!DOCTYPE xs:schema [\n<!ENTITY e \"x\">\n]>\n") + kSchemaStart + R"(>
   <xs:annotation><xs:documentation>)" +
            Repeated("&e;", 100'001) + R"(</xs:documentation></xs:annotation>
@@ -127,18 +127,20 @@ const std::vector<HostileCase>& HostileCases() {
          {{"main.xsd", NestedEntities()}},
          {},
          2,
-         {"would expand to more than 1000000 characters"}},
+         {"would expand to more than 16000000 characters; the limit is 16000000 characters\n"}},
         {"EntityUsesBeyondTheirTotal",
          {{"main.xsd", ManyEntityUses()}},
          {},
          2,
          {"expand to more than 16000000 characters"}},
-        {"EntityUsedMoreTimesThanReferencesAreExpanded", {{"main.xsd", EntityUsedTooOften()}}, {}, 2, {"100000"}},
+        // Each use counts one character against the total, not a bound on
+        // the number of uses.
+        {"EntityUsedOftenWithinTheTotalLoads", {{"main.xsd", EntityUsedOften()}}, {}, 0, {"schema OK"}},
         {"ModelGroupsNestedTooDeep",
          {{"main.xsd", NestedGroups(10'000)}},
          {},
          2,
-         {"more than 10000 levels deep", "the limit is 10000 levels"}},
+         {"more than 10000 levels deep", "is 10000 levels\n"}},
         {"AnonymousTypesNestedTooDeep",
          {{"main.xsd", NestedAnonymousTypes(3'400)}},
          {},

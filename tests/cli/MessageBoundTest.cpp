@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--max-memory=100M"},
                   2,
                   "No XML document was read: The document needs more than 100 MiB of memory to check; the limit is "
-                  "100 MiB"},
+                  "100 MiB (--max-memory)"},
         BoundCase{"errors_beyond_the_recorded_number",
                   [] { return ErrorsAtDepth(1, 250'000); },
                   {},

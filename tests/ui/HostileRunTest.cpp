@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "", "Fatal Error"},
         HostileRun{"billion_laughs",
                    "<!DOCTYPE FileMapping [<!ENTITY a 'ha'><!ENTITY b '" + Repeat("&a;", 1000) + "'><!ENTITY c '" +
-                       Repeat("&b;", 1000) + "'>]><FileMapping version='1'>&c;</FileMapping>",
+                       Repeat("&b;", 1000) + "'><!ENTITY d '" + Repeat("&c;", 1000) +
+                       "'>]><FileMapping version='1'>&d;</FileMapping>",
                    "", "would expand to more than"},
         // A DTD on the web is not read, and the document is judged all the same.
         HostileRun{"remote_dtd", "<!DOCTYPE FileMapping SYSTEM 'http://192.0.2.1/x.dtd'><FileMapping version='1'/>", "",

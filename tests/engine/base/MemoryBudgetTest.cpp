@@ -63,7 +63,7 @@ TEST_F(MemoryBudgetTest, BudgetCountsAndRefusesWithoutCountingTheRefusal) {
     EXPECT_TRUE(budget.Overrun());
     EXPECT_TRUE(budget.Take(400)) << "the refused request was not counted";
     budget.Give(1000);
-    EXPECT_EQ(budget.OverrunText(), "The document needs more than 1 KiB of memory to check; the limit is 1000 bytes");
+    EXPECT_EQ(budget.OverrunText(), "The document needs more than 1 KiB of memory to check; the limit is 1000 bytes (--max-memory)");
 }
 
 }  // namespace

@@ -136,6 +136,19 @@ TEST(PooledMemoryTest, UnderTheSanitizersABlockNeverGivenBackIsFoundAsALeak) {
     EXPECT_FALSE(test::LeaksFound());
 }
 
+// A valid document may need one large block (the list of a root's 17
+// million children takes 136 MB): only the budget bounds it.
+TEST(PooledMemoryTest, ALargeBlockIsServedWithinTheBudget) {
+    MemoryBudget budget(std::uint64_t{512} << 20);
+    PooledMemory memory(PooledMemory::Serving::Pooled);
+    ASSERT_TRUE(memory.ChargeTo(&budget));
+    void* block = memory.allocate(std::size_t{200} << 20);
+    EXPECT_NE(block, nullptr);
+    EXPECT_THROW(memory.allocate(std::size_t{400} << 20), xercesc::OutOfMemoryException);
+    memory.deallocate(block);
+    memory.ChargeTo(nullptr);
+}
+
 TEST(PooledMemoryTest, BlockAboveTheBoundIsRefused) {
     PooledMemory memory(PooledMemory::Serving::Pooled);
     EXPECT_THROW(memory.allocate(kMaxBlockBytes + 1), xercesc::OutOfMemoryException);

@@ -129,7 +129,7 @@ TEST_F(UnsafeInputTest, BillionLaughsIsRefusedAtDeclaration) {
     }
     const ParseResult result = TimedParse(dtd + "]><r>&l10;</r>", 2);
     EXPECT_EQ(result.status, ostrel::codes::kEntityTooLarge);
-    EXPECT_THAT(result.description, HasSubstr("'l6'"));
+    EXPECT_THAT(result.description, HasSubstr("'l7'"));
     EXPECT_TRUE(rig.content->Text().empty());
 }
 
@@ -142,13 +142,15 @@ TEST_F(UnsafeInputTest, QuadraticBlowupInContentStopsAtTheTotalLimit) {
     EXPECT_LE(rig.content->Text().size(), 16'000'000u);
 }
 
-TEST_F(UnsafeInputTest, QuadraticBlowupInAttributeIsBounded) {
+// References in an attribute value count against the same bound as those
+// in content, before the value grows.
+TEST_F(UnsafeInputTest, QuadraticBlowupInAttributeStopsAtTheTotalLimit) {
     const std::string big(500000, 'x');
     std::string doc = "<!DOCTYPE r [<!ENTITY big '" + big + "'>]><r a='";
     for (int i = 0; i < 1000; ++i) doc += "&big;";
     const ParseResult result = TimedParse(doc + "'/>", 10);
-    EXPECT_EQ(result.status, ostrel::codes::kOutOfMemory);
-    EXPECT_THAT(result.description, HasSubstr("more memory than the parser allows"));
+    EXPECT_EQ(result.status, ostrel::codes::kExpansionLimit);
+    EXPECT_THAT(result.description, HasSubstr("expand to more than 16000000 characters"));
 }
 
 TEST_F(UnsafeInputTest, DeepNestingIsRefusedQuickly) {
