@@ -49,6 +49,17 @@ constexpr char kSchema[] = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSch
         <xs:element name="blocked" block="restriction"/>
         <xs:element name="anyFixed" fixed="fixed_value"/>
         <xs:element name="unionFixed" type="unionType" fixed="1.0"/>
+        <xs:element name="unionOfNormalized" fixed="a b&#10;">
+          <xs:simpleType><xs:union memberTypes="xs:gYearMonth xs:normalizedString"/></xs:simpleType>
+        </xs:element>
+        <xs:element name="unionOfString">
+          <xs:simpleType>
+            <xs:restriction>
+              <xs:simpleType><xs:union memberTypes="xs:int xs:string"/></xs:simpleType>
+              <xs:enumeration value="a  b"/><xs:enumeration value="7"/>
+            </xs:restriction>
+          </xs:simpleType>
+        </xs:element>
         <xs:element name="tinyDouble">
           <xs:simpleType><xs:restriction base="xs:double"><xs:enumeration value="4.9E-324"/></xs:restriction></xs:simpleType>
         </xs:element>
@@ -135,6 +146,13 @@ constexpr VerdictRow kRows[] = {
     {"xs:anyType's fixed value is its text", "<anyFixed>other</anyFixed>", false},
     {"a union's value is its first member's", "<unionFixed>1.00</unionFixed>", true},
     {"a union's value is its first member's", "<unionFixed>1</unionFixed>", false},
+    {"a union's text is normalized by the member that takes it",
+     "<unionOfNormalized>a b&#32;</unionOfNormalized>", true},
+    {"a union's text is normalized by the member that takes it", "<unionOfNormalized>a b</unionOfNormalized>",
+     false},
+    {"a union's text is normalized by the member that takes it", "<unionOfString>a  b</unionOfString>", true},
+    {"a union's text is normalized by the member that takes it", "<unionOfString>a b</unionOfString>", false},
+    {"a union's text is normalized by the member that takes it", "<unionOfString> 7 </unionOfString>", true},
     {"a double below the normal ones is not zero", "<tinyDouble>4.9E-324</tinyDouble>", true},
     {"a double below the normal ones is not zero", "<tinyDouble>-4.9E-324</tinyDouble>", false},
     {"a double below the normal ones is not zero", "<tinyDouble>0</tinyDouble>", false},
