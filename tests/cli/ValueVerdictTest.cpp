@@ -21,6 +21,7 @@ constexpr char kSchema[] = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSch
     <xs:union memberTypes="xs:boolean xs:int xs:double"/>
   </xs:simpleType>
   <xs:simpleType name="listType"><xs:list itemType="xs:int"/></xs:simpleType>
+  <xs:complexType name="choiceOfNothing"><xs:choice/></xs:complexType>
   <xs:complexType name="holder">
     <xs:sequence><xs:element name="e" type="xs:string" minOccurs="0"/></xs:sequence>
   </xs:complexType>
@@ -45,6 +46,17 @@ constexpr char kSchema[] = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSch
           <xs:complexType mixed="true"><xs:sequence/></xs:complexType>
         </xs:element>
         <xs:element name="empty"><xs:complexType/></xs:element>
+        <xs:element name="choiceOfNothing" type="choiceOfNothing" nillable="true"/>
+        <xs:element name="optionalChoiceOfNothing"><xs:complexType><xs:choice minOccurs="0"/></xs:complexType></xs:element>
+        <xs:element name="extendsNothing">
+          <xs:complexType>
+            <xs:complexContent>
+              <xs:extension base="choiceOfNothing">
+                <xs:sequence><xs:element name="e" type="xs:string" minOccurs="0"/></xs:sequence>
+              </xs:extension>
+            </xs:complexContent>
+          </xs:complexType>
+        </xs:element>
         <xs:element name="open"/>
         <xs:element name="blocked" block="restriction"/>
         <xs:element name="anyFixed" fixed="fixed_value"/>
@@ -146,6 +158,11 @@ constexpr VerdictRow kRows[] = {
     {"xs:anyType's fixed value is its text", "<anyFixed>other</anyFixed>", false},
     {"a union's value is its first member's", "<unionFixed>1.00</unionFixed>", true},
     {"a union's value is its first member's", "<unionFixed>1</unionFixed>", false},
+    {"a choice of nothing that must occur is met by no content", "<choiceOfNothing/>", false},
+    {"a choice of nothing that must occur is met by no content", "<choiceOfNothing> </choiceOfNothing>", false},
+    {"a choice of nothing that must occur is met by no content", "<extendsNothing><e/></extendsNothing>", false},
+    {"a choice of nothing that must occur is met by no content", "<choiceOfNothing xsi:nil='true'/>", true},
+    {"a choice of nothing that may be left out is empty content", "<optionalChoiceOfNothing/>", true},
     {"a union's text is normalized by the member that takes it",
      "<unionOfNormalized>a b&#32;</unionOfNormalized>", true},
     {"a union's text is normalized by the member that takes it", "<unionOfNormalized>a b</unionOfNormalized>",
