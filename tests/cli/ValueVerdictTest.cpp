@@ -278,6 +278,54 @@ TEST(ValueVerdictTest, SchemaIntegersMayHaveWhiteSpaceAndAPlusSign) {
               "1 valid, 3 invalid, 0 failed\n");
 }
 
+// length beside minLength or maxLength in one restriction: an error,
+// unless a base has that same bound without a length and the length is
+// within it (xs:NMTOKENS has minLength 1). Each row is a schema of its own;
+// `value` is checked against the restricted type.
+struct LengthRow {
+    const char* base;    // a built-in type, or "minLength=1"/"maxLength=5" on xs:string
+    const char* facets;  // the restriction's facets
+    const char* value;
+    int exitCode;  // 0 valid, 1 invalid, 2 the schema does not load
+};
+
+std::string LengthSchema(const LengthRow& row) {
+    const std::string base = std::string(row.base);
+    const std::string baseType = base.find('=') == std::string::npos ? base : "bounded";
+    std::string schema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">)";
+    if (baseType == "bounded") {
+        const std::string facet = base.substr(0, base.find('='));
+        const std::string value = base.substr(base.find('=') + 1);
+        schema += R"(<xs:simpleType name="bounded"><xs:restriction base="xs:string"><xs:)" + facet + " value=\"" +
+                  value + R"("/></xs:restriction></xs:simpleType>)";
+    }
+    return schema + R"(<xs:element name="r"><xs:simpleType><xs:restriction base=")" +
+           (baseType == "bounded" ? baseType : "xs:" + baseType) + "\">" + row.facets +
+           "</xs:restriction></xs:simpleType></xs:element></xs:schema>";
+}
+
+TEST(ValueVerdictTest, LengthBesideABoundTheBaseHasAlready) {
+    OSTREL_NEEDS_OWN_PARSER();
+    const LengthRow rows[] = {
+        {"NMTOKENS", R"(<xs:length value="2"/><xs:minLength value="1"/>)", "a b", 0},
+        {"NMTOKENS", R"(<xs:length value="2"/><xs:minLength value="1"/>)", "a", 1},
+        {"NMTOKENS", R"(<xs:length value="2"/><xs:minLength value="2"/>)", "a b", 2},
+        {"string", R"(<xs:length value="2"/><xs:minLength value="1"/>)", "ab", 2},
+        {"minLength=1", R"(<xs:length value="3"/><xs:minLength value="1"/>)", "abc", 0},
+        {"minLength=1", R"(<xs:length value="3"/><xs:minLength value="1"/>)", "ab", 1},
+        {"maxLength=5", R"(<xs:length value="3"/><xs:maxLength value="5"/>)", "abc", 0},
+        {"maxLength=5", R"(<xs:length value="3"/><xs:maxLength value="4"/>)", "abc", 2},
+    };
+    for (const LengthRow& row : rows) {
+        const CheckFixtures files;
+        files.Write("s.xsd", LengthSchema(row));
+        files.Write("d.xml", std::string("<r>") + row.value + "</r>");
+        const ProgramResult result = RunCheck({"--format=brief", "-s", "s.xsd", "d.xml"}, files.Folder());
+        EXPECT_EQ(result.exitCode, row.exitCode)
+            << row.base << " " << row.facets << " '" << row.value << "'\n" << result.output << result.errors;
+    }
+}
+
 // A hyphen in a character class: a character first or last in its group,
 // an error between ranges. Each pattern is a schema of its own; a pattern
 // that is an error makes the schema fail to load.
