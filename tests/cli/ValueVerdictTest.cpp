@@ -79,6 +79,7 @@ constexpr char kSchema[] = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSch
           <xs:simpleType><xs:restriction base="xs:string"><xs:length value="1"/></xs:restriction></xs:simpleType>
         </xs:element>
         <xs:element name="tokens" type="xs:NMTOKENS"/>
+        <xs:element name="uri" type="xs:anyURI"/>
         <xs:element name="fixedAttribute">
           <xs:complexType><xs:attribute name="d" type="xs:decimal" fixed="1.0"/></xs:complexType>
         </xs:element>
@@ -158,6 +159,10 @@ constexpr VerdictRow kRows[] = {
     {"xs:anyType's fixed value is its text", "<anyFixed>other</anyFixed>", false},
     {"a union's value is its first member's", "<unionFixed>1.00</unionFixed>", true},
     {"a union's value is its first member's", "<unionFixed>1</unionFixed>", false},
+    {"an empty authority needs something after it", "<uri>//</uri>", false},
+    {"an empty authority needs something after it", "<uri>///</uri>", true},
+    {"an empty authority needs something after it", "<uri>//host</uri>", true},
+    {"an empty authority needs something after it", "<uri>//?q</uri>", true},
     {"a choice of nothing that must occur is met by no content", "<choiceOfNothing/>", false},
     {"a choice of nothing that must occur is met by no content", "<choiceOfNothing> </choiceOfNothing>", false},
     {"a choice of nothing that must occur is met by no content", "<extendsNothing><e/></extendsNothing>", false},
