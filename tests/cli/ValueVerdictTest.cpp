@@ -22,6 +22,7 @@ constexpr char kSchema[] = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSch
   </xs:simpleType>
   <xs:simpleType name="listType"><xs:list itemType="xs:int"/></xs:simpleType>
   <xs:complexType name="choiceOfNothing"><xs:choice/></xs:complexType>
+  <xs:group name="twoElements"><xs:sequence><xs:element name="a"/><xs:element name="b"/></xs:sequence></xs:group>
   <xs:complexType name="holder">
     <xs:sequence><xs:element name="e" type="xs:string" minOccurs="0"/></xs:sequence>
   </xs:complexType>
@@ -47,6 +48,21 @@ constexpr char kSchema[] = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSch
         </xs:element>
         <xs:element name="empty"><xs:complexType/></xs:element>
         <xs:element name="choiceOfNothing" type="choiceOfNothing" nillable="true"/>
+        <xs:element name="noTimeGroup">
+          <xs:complexType>
+            <xs:sequence><xs:group ref="twoElements" minOccurs="0" maxOccurs="0"/></xs:sequence>
+          </xs:complexType>
+        </xs:element>
+        <xs:element name="noTimeContent">
+          <xs:complexType><xs:group ref="twoElements" minOccurs="0" maxOccurs="0"/></xs:complexType>
+        </xs:element>
+        <xs:element name="noTimeExtension">
+          <xs:complexType>
+            <xs:complexContent>
+              <xs:extension base="holder"><xs:group ref="twoElements" minOccurs="0" maxOccurs="0"/></xs:extension>
+            </xs:complexContent>
+          </xs:complexType>
+        </xs:element>
         <xs:element name="optionalChoiceOfNothing"><xs:complexType><xs:choice minOccurs="0"/></xs:complexType></xs:element>
         <xs:element name="extendsNothing">
           <xs:complexType>
@@ -159,6 +175,12 @@ constexpr VerdictRow kRows[] = {
     {"xs:anyType's fixed value is its text", "<anyFixed>other</anyFixed>", false},
     {"a union's value is its first member's", "<unionFixed>1.00</unionFixed>", true},
     {"a union's value is its first member's", "<unionFixed>1</unionFixed>", false},
+    {"a group of maxOccurs 0 takes nothing", "<noTimeGroup><a/><b/></noTimeGroup>", false},
+    {"a group of maxOccurs 0 takes nothing", "<noTimeGroup/>", true},
+    {"a group of maxOccurs 0 takes nothing", "<noTimeContent><a/><b/></noTimeContent>", false},
+    {"a group of maxOccurs 0 takes nothing", "<noTimeContent/>", true},
+    {"a group of maxOccurs 0 takes nothing", "<noTimeExtension><e/><a/><b/></noTimeExtension>", false},
+    {"a group of maxOccurs 0 takes nothing", "<noTimeExtension><e/></noTimeExtension>", true},
     {"an empty authority needs something after it", "<uri>//</uri>", false},
     {"an empty authority needs something after it", "<uri>///</uri>", true},
     {"an empty authority needs something after it", "<uri>//host</uri>", true},
