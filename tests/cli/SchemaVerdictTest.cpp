@@ -1,0 +1,147 @@
+// Verdicts on schemas and what their components allow, each row a small
+// schema set (and, where the rule is about instances, a document) whose
+// verdict XSD 1.0 decides: the row names the rule.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CheckFixtures.h"
+#include "ProgramRun.h"
+
+namespace ostrel::test {
+namespace {
+
+constexpr char kStart[] = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema")";
+
+// A schema of no namespace holding `body`.
+std::string Schema(const std::string& body) { return std::string(kStart) + ">" + body + "</xs:schema>"; }
+
+// A schema of target namespace `ns` (prefix t) holding `body`.
+std::string SchemaOf(const std::string& ns, const std::string& body, const std::string& more = "") {
+    return std::string(kStart) + " targetNamespace=\"" + ns + "\" xmlns:t=\"" + ns + "\"" + more +
+           " elementFormDefault=\"qualified\">" + body + "</xs:schema>";
+}
+
+struct SchemaRow {
+    const char* rule;
+    std::vector<std::pair<std::string, std::string>> files;  // the first is the schema checked
+    std::string document;                                    // none: the schema alone is checked
+    int exitCode;  // 0 valid (or the schema loads), 1 invalid, 2 the schema does not load
+};
+
+// An abstract member of e's substitution group beside a local element of
+// its name: the member is in no actual substitution group.
+std::string AbstractMember(const char* group, const char* localType) {
+    return SchemaOf("urn:s", R"(<xs:element name="e" type="xs:string"/>
+<xs:element name="e1" substitutionGroup="t:e" abstract="true"/>
+<xs:element name="test" type="t:T"/>
+<xs:complexType name="T"><xs:)" + std::string(group) +
+                                 R"(><xs:element ref="t:e"/><xs:element name="e1" type=")" + localType +
+                                 R"("/></xs:)" + group + R"(></xs:complexType>)");
+}
+
+const std::string kChoiceType =
+    R"(<xs:complexType name="choice"><xs:choice><xs:element name="a"/><xs:element name="b"/></xs:choice></xs:complexType>)";
+const std::string kMixedType =
+    R"(<xs:complexType name="mixedChoice" mixed="true"><xs:choice><xs:element name="a"/></xs:choice></xs:complexType>)";
+
+std::vector<SchemaRow> Rows() {
+    const std::string imported = SchemaOf("urn:b", R"(<xs:complexType name="b"/>)");
+    const std::string middle = SchemaOf("urn:a", R"(<xs:import namespace="urn:b" schemaLocation="b.xsd"/>
+<xs:complexType name="a"/>)");
+    return {
+        {"an abstract member is in no actual substitution group",
+         {{"s.xsd", AbstractMember("sequence", "xs:integer")}},
+         "",
+         0},
+        {"an abstract member is in no actual substitution group",
+         {{"s.xsd", AbstractMember("choice", "xs:string")}},
+         R"(<test xmlns="urn:s"><e1>x</e1></test>)",
+         0},
+        {"an abstract member is in no actual substitution group",
+         {{"s.xsd", AbstractMember("choice", "xs:string")}},
+         R"(<test xmlns="urn:s"><e>x</e></test>)",
+         0},
+        {"appinfo and documentation take attributes of other namespaces",
+         {{"s.xsd", Schema(R"(<xs:annotation xmlns:p="urn:p"><xs:appinfo p:x="1"/><xs:documentation p:y="2"/></xs:annotation>)")}},
+         "",
+         0},
+        {"appinfo and documentation take attributes of other namespaces",
+         {{"s.xsd", Schema(R"(<xs:annotation><xs:documentation xs:y="2"/></xs:annotation>)")}},
+         "",
+         2},
+        {"xml:lang on documentation is a language",
+         {{"s.xsd", Schema(R"(<xs:annotation><xs:documentation xml:lang="en-GB"/></xs:annotation>)")}},
+         "",
+         0},
+        {"xml:lang on documentation is a language",
+         {{"s.xsd", Schema(R"(<xs:annotation><xs:documentation xml:lang=""/></xs:annotation>)")}},
+         "",
+         2},
+        {"xml:lang on documentation is a language",
+         {{"s.xsd", Schema(R"(<xs:annotation><xs:documentation xml:lang="not a language"/></xs:annotation>)")}},
+         "",
+         2},
+        {"a mixed type derives from no element-only one",
+         {{"s.xsd", Schema(kChoiceType + R"(<xs:complexType name="d"><xs:complexContent mixed="true">
+<xs:restriction base="choice"><xs:sequence><xs:element name="a"/></xs:sequence></xs:restriction>
+</xs:complexContent></xs:complexType>)")}},
+         "",
+         2},
+        {"a mixed type derives from no element-only one",
+         {{"s.xsd", Schema(kChoiceType + R"(<xs:complexType name="d"><xs:complexContent mixed="true">
+<xs:extension base="choice"/></xs:complexContent></xs:complexType>)")}},
+         "",
+         2},
+        {"a mixed type derives from no element-only one",
+         {{"s.xsd", Schema(kMixedType + R"(<xs:complexType name="d"><xs:complexContent mixed="true">
+<xs:extension base="mixedChoice"/></xs:complexContent></xs:complexType>)")}},
+         "",
+         0},
+        {"a mixed type derives from no element-only one",
+         {{"s.xsd", Schema(kMixedType + R"(<xs:complexType name="d"><xs:complexContent mixed="true">
+<xs:restriction base="mixedChoice"><xs:choice><xs:element name="a"/></xs:choice></xs:restriction>
+</xs:complexContent></xs:complexType>)")}},
+         "",
+         0},
+        {"a QName refers to another namespace only where its document imports it",
+         {{"main.xsd", SchemaOf("urn:main", R"(<xs:import namespace="urn:a" schemaLocation="a.xsd"/>
+<xs:complexType name="ct"><xs:sequence><xs:element name="x" type="b:b"/></xs:sequence></xs:complexType>)",
+                                " xmlns:b=\"urn:b\"")},
+          {"a.xsd", middle},
+          {"b.xsd", imported}},
+         "",
+         2},
+        {"a QName refers to another namespace only where its document imports it",
+         {{"main.xsd", SchemaOf("urn:main", R"(<xs:import namespace="urn:a" schemaLocation="a.xsd"/>
+<xs:import namespace="urn:b"/>
+<xs:complexType name="ct"><xs:sequence><xs:element name="x" type="b:b"/></xs:sequence></xs:complexType>)",
+                                " xmlns:b=\"urn:b\"")},
+          {"a.xsd", middle},
+          {"b.xsd", imported}},
+         "",
+         0},
+    };
+}
+
+TEST(SchemaVerdictTest, EachRowGetsTheVerdictOfItsRule) {
+    OSTREL_NEEDS_OWN_PARSER();
+    for (const SchemaRow& row : Rows()) {
+        const CheckFixtures files;
+        for (const auto& [name, text] : row.files) files.Write(name, text);
+        std::vector<std::string> arguments{"--format=brief", "--no-system-catalog", "-s", row.files.front().first};
+        if (!row.document.empty()) {
+            files.Write("doc.xml", row.document);
+            arguments.push_back("doc.xml");
+        }
+        const ProgramResult result = RunCheck(arguments, files.Folder());
+        EXPECT_EQ(result.exitCode, row.exitCode)
+            << row.rule << "\n" << row.files.front().second << "\n" << row.document << "\n"
+            << result.output << result.errors;
+    }
+}
+
+}  // namespace
+}  // namespace ostrel::test
