@@ -106,6 +106,18 @@ std::vector<SchemaRow> Rows() {
 </xs:complexContent></xs:complexType>)")}},
          "",
          0},
+        {"a NOTATION's namespace may be a relative URI",
+         {{"s.xsd", SchemaOf("a", R"(<xs:notation name="x" public="a"/>
+<xs:simpleType name="n"><xs:restriction base="xs:NOTATION"><xs:enumeration value="t:x"/></xs:restriction></xs:simpleType>
+<xs:element name="doc" type="t:n"/>)")}},
+         R"(<doc xmlns="a" xmlns:t="a">t:x</doc>)",
+         0},
+        {"a NOTATION's namespace may be a relative URI",
+         {{"s.xsd", SchemaOf("a", R"(<xs:notation name="x" public="a"/>
+<xs:simpleType name="n"><xs:restriction base="xs:NOTATION"><xs:enumeration value="t:x"/></xs:restriction></xs:simpleType>
+<xs:element name="doc" type="t:n"/>)")}},
+         R"(<doc xmlns="a" xmlns:t="a">t:y</doc>)",
+         1},
         {"a QName refers to another namespace only where its document imports it",
          {{"main.xsd", SchemaOf("urn:main", R"(<xs:import namespace="urn:a" schemaLocation="a.xsd"/>
 <xs:complexType name="ct"><xs:sequence><xs:element name="x" type="b:b"/></xs:sequence></xs:complexType>)",
