@@ -106,6 +106,15 @@ std::vector<SchemaRow> Rows() {
 </xs:complexContent></xs:complexType>)")}},
          "",
          0},
+        {"an import without a location finds a namespace being read",
+         {{"foo.xsd", SchemaOf("urn:foo", R"(<xs:import namespace="urn:bar" schemaLocation="bar.xsd"/>
+<xs:element name="e" type="t:code"/><xs:simpleType name="code"><xs:restriction base="xs:string"/></xs:simpleType>
+<xs:element name="root"><xs:complexType><xs:sequence><xs:element ref="t:e"/></xs:sequence></xs:complexType></xs:element>)")},
+          {"bar.xsd", SchemaOf("urn:bar", R"(<xs:import namespace="urn:foo"/>
+<xs:element name="e" substitutionGroup="f:e" type="f:code"/>)",
+                               " xmlns:f=\"urn:foo\"")}},
+         R"(<root xmlns="urn:foo" xmlns:b="urn:bar"><b:e>x</b:e></root>)",
+         0},
         {"a NOTATION's namespace may be a relative URI",
          {{"s.xsd", SchemaOf("a", R"(<xs:notation name="x" public="a"/>
 <xs:simpleType name="n"><xs:restriction base="xs:NOTATION"><xs:enumeration value="t:x"/></xs:restriction></xs:simpleType>
