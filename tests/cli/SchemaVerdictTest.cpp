@@ -106,6 +106,32 @@ std::vector<SchemaRow> Rows() {
 </xs:complexContent></xs:complexType>)")}},
          "",
          0},
+        {"a prohibited attribute is no attribute use",
+         {{"s.xsd", Schema(R"(<xs:element name="r"><xs:complexType><xs:attribute name="a" use="prohibited"/>
+<xs:anyAttribute namespace="##local" processContents="lax"/></xs:complexType></xs:element>)")}},
+         R"(<r a="1"/>)",
+         0},
+        {"a prohibited attribute is no attribute use",
+         {{"s.xsd", Schema(R"(<xs:element name="r"><xs:complexType><xs:attribute name="a" use="prohibited"/>
+</xs:complexType></xs:element>)")}},
+         R"(<r a="1"/>)",
+         1},
+        {"a prohibited attribute is no attribute use",
+         {{"s.xsd", Schema(R"(<xs:complexType name="one"><xs:attribute name="a"/></xs:complexType>
+<xs:complexType name="two"><xs:complexContent><xs:restriction base="one"><xs:attribute name="a" use="prohibited"/>
+</xs:restriction></xs:complexContent></xs:complexType>
+<xs:complexType name="three"><xs:complexContent><xs:extension base="two"><xs:attribute name="a" use="required"/>
+</xs:extension></xs:complexContent></xs:complexType><xs:element name="r" type="three"/>)")}},
+         R"(<r/>)",
+         1},
+        {"a prohibited attribute is no attribute use",
+         {{"s.xsd", Schema(R"(<xs:complexType name="base"><xs:attribute name="a"/></xs:complexType>
+<xs:complexType name="derived"><xs:complexContent><xs:restriction base="base"><xs:attributeGroup ref="g"/>
+</xs:restriction></xs:complexContent></xs:complexType>
+<xs:attributeGroup name="g"><xs:attribute name="a" use="prohibited"/></xs:attributeGroup>
+<xs:element name="r" type="derived"/>)")}},
+         R"(<r a="1"/>)",
+         0},
         {"an import without a location finds a namespace being read",
          {{"foo.xsd", SchemaOf("urn:foo", R"(<xs:import namespace="urn:bar" schemaLocation="bar.xsd"/>
 <xs:element name="e" type="t:code"/><xs:simpleType name="code"><xs:restriction base="xs:string"/></xs:simpleType>
