@@ -106,6 +106,15 @@ std::vector<SchemaRow> Rows() {
 </xs:complexContent></xs:complexType>)")}},
          "",
          0},
+        {"a redefine that changes components needs the document it changes",
+         {{"s.xsd", Schema(R"(<xs:redefine schemaLocation="missing.xsd"><xs:group name="g"><xs:sequence/></xs:group>
+</xs:redefine>)")}},
+         "",
+         2},
+        {"a redefine that changes components needs the document it changes",
+         {{"s.xsd", Schema(R"(<xs:redefine schemaLocation="missing.xsd"><xs:annotation/></xs:redefine>)")}},
+         "",
+         0},
         {"a prohibited attribute is no attribute use",
          {{"s.xsd", Schema(R"(<xs:element name="r"><xs:complexType><xs:attribute name="a" use="prohibited"/>
 <xs:anyAttribute namespace="##local" processContents="lax"/></xs:complexType></xs:element>)")}},
