@@ -175,6 +175,7 @@ constexpr VerdictRow kRows[] = {
     {"xs:anyType's fixed value is its text", "<anyFixed>other</anyFixed>", false},
     {"a union's value is its first member's", "<unionFixed>1.00</unionFixed>", true},
     {"a union's value is its first member's", "<unionFixed>1</unionFixed>", false},
+    {"a list type is not derived from its item type", "<int xsi:type='listType'>1 2</int>", false},
     {"xsi:type may name xs:anyType where the type is xs:anyType",
      "<open xsi:type='xs:anyType' xmlns:xs='http://www.w3.org/2001/XMLSchema'>1<x/></open>", true},
     {"xsi:type may name xs:anyType where the type is xs:anyType",
