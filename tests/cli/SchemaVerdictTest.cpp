@@ -106,6 +106,26 @@ std::vector<SchemaRow> Rows() {
 </xs:complexContent></xs:complexType>)")}},
          "",
          0},
+        {"a notation names an identifier", {{"s.xsd", Schema(R"(<xs:notation name="n"/>)")}}, "", 2},
+        {"a notation names an identifier", {{"s.xsd", Schema(R"(<xs:notation name="n" system="v.exe"/>)")}}, "", 0},
+        {"one name declares one notation",
+         {{"s.xsd", Schema(R"(<xs:notation name="n" public="p"/><xs:notation name="n" public="p"/>)")}},
+         "",
+         2},
+        {"a type of simple content is not extended by a particle",
+         {{"s.xsd", Schema(R"(<xs:complexType name="s"><xs:simpleContent><xs:extension base="xs:decimal">
+<xs:attribute name="a"/></xs:extension></xs:simpleContent></xs:complexType>
+<xs:complexType name="d"><xs:complexContent><xs:extension base="s"><xs:sequence><xs:element name="e"/></xs:sequence>
+</xs:extension></xs:complexContent></xs:complexType>)")}},
+         "",
+         2},
+        {"a type of simple content is not extended by a particle",
+         {{"s.xsd", Schema(R"(<xs:complexType name="s"><xs:simpleContent><xs:extension base="xs:decimal">
+<xs:attribute name="a"/></xs:extension></xs:simpleContent></xs:complexType>
+<xs:complexType name="d"><xs:complexContent><xs:extension base="s"><xs:attribute name="b"/>
+</xs:extension></xs:complexContent></xs:complexType><xs:element name="r" type="d"/>)")}},
+         R"(<r a="1" b="2">1.5</r>)",
+         0},
         {"a redefine that changes components needs the document it changes",
          {{"s.xsd", Schema(R"(<xs:redefine schemaLocation="missing.xsd"><xs:group name="g"><xs:sequence/></xs:group>
 </xs:redefine>)")}},
