@@ -106,6 +106,23 @@ std::vector<SchemaRow> Rows() {
 </xs:complexContent></xs:complexType>)")}},
          "",
          0},
+        {"a field that selects an element selects one of simple type",
+         {{"s.xsd", Schema(R"(<xs:element name="r"><xs:complexType><xs:sequence>
+<xs:element name="u" maxOccurs="unbounded"><xs:complexType><xs:sequence>
+<xs:element name="p"><xs:complexType><xs:sequence><xs:element name="g"/></xs:sequence></xs:complexType></xs:element>
+</xs:sequence></xs:complexType></xs:element></xs:sequence></xs:complexType>
+<xs:unique name="k"><xs:selector xpath="u"/><xs:field xpath="p"/></xs:unique></xs:element>)")}},
+         R"(<r><u><p><g/></p></u></r>)",
+         1},
+        {"a field that selects an element selects one of simple type",
+         {{"s.xsd", Schema(R"(<xs:element name="r"><xs:complexType><xs:sequence>
+<xs:element name="u" maxOccurs="unbounded"><xs:complexType><xs:sequence>
+<xs:element name="p"><xs:complexType><xs:simpleContent><xs:extension base="xs:int"><xs:attribute name="a"/>
+</xs:extension></xs:simpleContent></xs:complexType></xs:element>
+</xs:sequence></xs:complexType></xs:element></xs:sequence></xs:complexType>
+<xs:unique name="k"><xs:selector xpath="u"/><xs:field xpath="p"/></xs:unique></xs:element>)")}},
+         R"(<r><u><p a="x">1</p></u><u><p>2</p></u></r>)",
+         0},
         {"a notation names an identifier", {{"s.xsd", Schema(R"(<xs:notation name="n"/>)")}}, "", 2},
         {"a notation names an identifier", {{"s.xsd", Schema(R"(<xs:notation name="n" system="v.exe"/>)")}}, "", 0},
         {"one name declares one notation",
