@@ -123,6 +123,18 @@ std::vector<SchemaRow> Rows() {
 <xs:unique name="k"><xs:selector xpath="u"/><xs:field xpath="p"/></xs:unique></xs:element>)")}},
          R"(<r><u><p a="x">1</p></u><u><p>2</p></u></r>)",
          0},
+        {"an element of maxOccurs 0 is no particle",
+         {{"s.xsd", Schema(R"(<xs:complexType name="b"><xs:sequence><xs:any minOccurs="0" maxOccurs="0"/></xs:sequence>
+</xs:complexType><xs:complexType name="r"><xs:complexContent><xs:restriction base="b"><xs:sequence>
+<xs:element name="e1" minOccurs="0" maxOccurs="0"/></xs:sequence></xs:restriction></xs:complexContent></xs:complexType>
+<xs:element name="doc" type="r"/>)")}},
+         R"(<doc/>)",
+         0},
+        {"an element of maxOccurs 0 is no particle",
+         {{"s.xsd", Schema(R"(<xs:element name="doc"><xs:complexType><xs:sequence>
+<xs:element name="e1" minOccurs="0" maxOccurs="0"/></xs:sequence></xs:complexType></xs:element>)")}},
+         R"(<doc><e1/></doc>)",
+         1},
         {"a notation names an identifier", {{"s.xsd", Schema(R"(<xs:notation name="n"/>)")}}, "", 2},
         {"a notation names an identifier", {{"s.xsd", Schema(R"(<xs:notation name="n" system="v.exe"/>)")}}, "", 0},
         {"one name declares one notation",
