@@ -135,6 +135,22 @@ std::vector<SchemaRow> Rows() {
 <xs:element name="e1" minOccurs="0" maxOccurs="0"/></xs:sequence></xs:complexType></xs:element>)")}},
          R"(<doc><e1/></doc>)",
          1},
+        {"an element restricts a wildcard of a namespace list as one wildcard",
+         {{"s.xsd", SchemaOf("urn:t", R"(<xs:complexType name="b"><xs:sequence>
+<xs:any namespace="##local urn:other" minOccurs="1" maxOccurs="4"/></xs:sequence></xs:complexType>
+<xs:complexType name="r"><xs:complexContent><xs:restriction base="t:b"><xs:sequence>
+<xs:element name="e1" form="unqualified" minOccurs="2" maxOccurs="3"/></xs:sequence></xs:restriction></xs:complexContent>
+</xs:complexType><xs:element name="doc" type="t:r"/>)")}},
+         R"(<doc xmlns="urn:t"><e1 xmlns=""/><e1 xmlns=""/></doc>)",
+         0},
+        {"an element restricts a wildcard of a namespace list as one wildcard",
+         {{"s.xsd", SchemaOf("urn:t", R"(<xs:complexType name="b"><xs:sequence>
+<xs:any namespace="##local urn:other" minOccurs="1" maxOccurs="4"/></xs:sequence></xs:complexType>
+<xs:complexType name="r"><xs:complexContent><xs:restriction base="t:b"><xs:sequence>
+<xs:element name="e1" form="unqualified" minOccurs="2" maxOccurs="5"/></xs:sequence></xs:restriction></xs:complexContent>
+</xs:complexType>)")}},
+         "",
+         2},
         {"a notation names an identifier", {{"s.xsd", Schema(R"(<xs:notation name="n"/>)")}}, "", 2},
         {"a notation names an identifier", {{"s.xsd", Schema(R"(<xs:notation name="n" system="v.exe"/>)")}}, "", 0},
         {"one name declares one notation",
