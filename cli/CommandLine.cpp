@@ -137,22 +137,23 @@ std::optional<std::uint64_t> BoundNumber(std::string_view text, std::uint64_t mo
     return number;
 }
 
-std::string ApplyMaxDepth(Options& options, std::string_view, std::string_view value) {
-    const std::optional<std::uint64_t> levels = BoundNumber(value, kMostDepth);
-    if (!levels)
-        return "invalid depth " + Quoted(value) + " (give a whole number of levels from 1 to " +
-               std::to_string(kMostDepth) + ")";
-    options.bounds.depth = *levels;
+// Sets `bound` from a whole number of `unit` from 1 to `most`, or says why not.
+std::string ApplyBound(std::uint64_t& bound, std::string_view value, std::uint64_t most, std::string_view what,
+                       std::string_view unit) {
+    const std::optional<std::uint64_t> number = BoundNumber(value, most);
+    if (!number)
+        return "invalid " + std::string(what) + " " + Quoted(value) + " (give a whole number of " + std::string(unit) +
+               " from 1 to " + std::to_string(most) + ")";
+    bound = *number;
     return {};
 }
 
+std::string ApplyMaxDepth(Options& options, std::string_view, std::string_view value) {
+    return ApplyBound(options.bounds.depth, value, kMostDepth, "depth", "levels");
+}
+
 std::string ApplyMaxExpansion(Options& options, std::string_view, std::string_view value) {
-    const std::optional<std::uint64_t> characters = BoundNumber(value, kMostExpansion);
-    if (!characters)
-        return "invalid expansion " + Quoted(value) + " (give a whole number of characters from 1 to " +
-               std::to_string(kMostExpansion) + ")";
-    options.bounds.expansion = *characters;
-    return {};
+    return ApplyBound(options.bounds.expansion, value, kMostExpansion, "expansion", "characters");
 }
 
 struct OptionWord {
